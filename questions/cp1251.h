@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+
+// Windows-1251, the code page the question file is written in.
+namespace questions {
+
+// Every byte decodes to exactly one UTF-16 unit, so a record always keeps its full length.
+// 0x98, which the code page leaves undefined, decodes to U+0098 (as ISO 8859-1 would).
+char16_t decodeCp1251(unsigned char byte);
+
+// The byte for a Unicode character, or nothing when the code page cannot hold it.
+std::optional<unsigned char> encodeCp1251(char32_t ch);
+
+} // namespace questions

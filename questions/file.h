@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+// The one platform-specific layer of the program: a question file opened, sized, read at an
+// offset and closed. Failures come back as a reason in Russian, ready for the error report.
+namespace questions {
+
+class File
+{
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Opens for reading and writing, creating the file empty when it is missing. A file that
+    // may be read but not written opens read-only. Anything but a regular file is refused, so a
+    // FIFO or a device can never block the program.
+    bool open(const std::filesystem::path& path, std::string& reason);
+    bool size(std::uint64_t& bytes, std::string& reason) const;
+    // Reads up to buffer.size() bytes at offset; `got` falls short only at the end of the file.
+    bool readAt(std::uint64_t offset, std::span<unsigned char> buffer, std::size_t& got,
+                std::string& reason) const;
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace questions

@@ -1,0 +1,39 @@
+# Sourced by run.sh and test.sh: installs the Debian packages the build and the tests need,
+# only those that are missing, through sudo when not root.
+
+EXPRESS_PACKAGES=(
+    cmake g++ make pkg-config
+    qt6-base-dev          # Qt 6 Core, Gui, Widgets, Test
+    fonts-liberation      # Liberation Serif stands in for Times New Roman
+    fonts-dejavu-core     # the default dialog font
+    xvfb xauth xdotool x11-utils imagemagick  # the real program under a real X server
+)
+
+express_install_missing() {
+    local missing=()
+    local pkg
+    for pkg in "${EXPRESS_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "Нужны пакеты: ${missing[*]} (нет sudo)" >&2; return 1; }
+        sudo=(sudo)
+    fi
+    echo "Устанавливаю пакеты: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# express_build BUILD_DIR [cmake options...]
+express_build() {
+    local dir=$1
+    shift
+    cmake -S "$EXPRESS_ROOT" -B "$dir" "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}

@@ -1,0 +1,16 @@
+#include "bands.h"
+
+namespace test {
+
+Result resultFor(std::int16_t summa)
+{
+    if (summa < 20)
+        return Result::Frm8;
+    if (summa <= 49)
+        return Result::Frm5;
+    if (summa <= 79)
+        return Result::Frm6;
+    return Result::Frm7;
+}
+
+} // namespace test

@@ -1,0 +1,18 @@
+#include "question.h"
+
+namespace test {
+
+Outcome outcomeOf(const questions::Read& read)
+{
+    switch (read.status) {
+    case questions::Read::Status::Shown:
+        return {};
+    case questions::Read::Status::NoData:
+        return {Outcome::Kind::NoData, read.path.string()};
+    case questions::Read::Status::Failed:
+        break;
+    }
+    return Outcome::fault(read.message);
+}
+
+} // namespace test

@@ -1,0 +1,233 @@
+#include <questions/record.h>
+#include <tools/qfile.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sstream>
+
+using qfile::Diagnostic;
+using Severity = qfile::Diagnostic::Severity;
+
+namespace {
+
+QByteArray lines(int count, const QByteArray& line = "Как часто?")
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += line + "\n";
+    return out;
+}
+
+QByteArray recordsOf(int count, const QByteArray& text = "ok")
+{
+    return text.leftJustified(255, ' ').repeated(count);
+}
+
+std::span<const unsigned char> bytesOf(const QByteArray& a)
+{
+    return {reinterpret_cast<const unsigned char*>(a.constData()), std::size_t(a.size())};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+struct Cli
+{
+    int status = -1;
+    QString out, err;
+};
+
+Cli run(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    Cli r;
+    r.status = qfile::run(args, out, err);
+    r.out = QString::fromStdString(out.str());
+    r.err = QString::fromStdString(err.str());
+    return r;
+}
+
+} // namespace
+
+class TestQFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildDiagnostics_data();
+    void buildDiagnostics();
+    void buildMakesPaddedCp1251Records();
+    void checkProblems_data();
+    void checkProblems();
+    void sampleRoundTrip();
+    void failedBuildLeavesTheOldFile();
+    void usage_data();
+    void usage();
+};
+
+void TestQFile::buildDiagnostics_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("says");
+
+    const QByteArray ten = lines(10);
+    QTest::newRow("character outside Windows-1251")
+        << ten + "Grün\n" + lines(9) << true << 11 << 3 << "U+00FC";
+    QTest::newRow("undefined 0x98 is not written") << lines(2) + "a\xC2\x98\n" + lines(17) << true
+                                                   << 3 << 2 << "U+0098";
+    QTest::newRow("broken UTF-8") << lines(4) + "Да\xD0\n" + lines(15) << true << 5 << 3
+                                  << "UTF-8";
+    QTest::newRow("longer than 255 bytes")
+        << QByteArray(255, 'x') + "я\n" + lines(19) << true << 1 << 256 << "255";
+    QTest::newRow("19 questions") << lines(19) << false << 0 << 0 << "вопросов 19";
+    QTest::newRow("21 questions") << lines(21) << false << 0 << 0 << "вопросов 21";
+    QTest::newRow("leading space") << lines(5) + " Вопрос\n" + lines(14) << false << 6 << 0
+                                   << "пробелы";
+    QTest::newRow("trailing space") << "Вопрос \n" + lines(19) << false << 1 << 0 << "пробелы";
+    QTest::newRow("empty line") << lines(3) + "\n" + lines(16) << false << 4 << 0 << "пустая";
+}
+
+void TestQFile::buildDiagnostics()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(bool, error);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, says);
+
+    const qfile::Built built = qfile::build(source.toStdString());
+    QCOMPARE(built.diagnostics.size(), 1u);
+    const Diagnostic& d = built.diagnostics.front();
+    QCOMPARE(d.severity, error ? Severity::Error : Severity::Warning);
+    QCOMPARE(d.line, line);
+    QCOMPARE(d.column, column);
+    QVERIFY2(QString::fromStdString(d.text).contains(says), d.text.c_str());
+    QCOMPARE(built.ok(), !error);
+    QCOMPARE(built.bytes.empty(), error);
+}
+
+void TestQFile::buildMakesPaddedCp1251Records()
+{
+    // A byte-order mark and CRLF line ends, as Windows editors write them.
+    QByteArray source = "\xEF\xBB\xBF";
+    for (int n = 1; n <= 20; ++n)
+        source += "Вопрос №" + QByteArray::number(n) + " – «ёлка»\r\n";
+    const qfile::Built built = qfile::build(source.toStdString());
+    QVERIFY(built.ok());
+    QVERIFY(built.diagnostics.empty());
+    QCOMPARE(built.bytes.size(), 20u * 255u);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(built.bytes.data()), 20),
+             QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1 \xB9" "1 \x96 \xAB\xB8\xEB\xEA\xE0\xBB  "));
+    for (int n = 1; n <= 20; ++n) {
+        const questions::Record record(built.bytes.data() + (n - 1) * 255, 255);
+        QCOMPARE(QString::fromStdU16String(questions::questionText(record)),
+                 QString("Вопрос №%1 – «ёлка»").arg(n));
+    }
+}
+
+void TestQFile::checkProblems_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("sound") << recordsOf(20) << "";
+    QTest::newRow("empty") << QByteArray() << "пуст";
+    QTest::newRow("length not a multiple of 255") << recordsOf(19) + "x" << "не кратна 255";
+    QTest::newRow("fewer than 20 records") << recordsOf(3) << "записей 3 из 20";
+    QTest::newRow("records beyond the twentieth") << recordsOf(22) << "только первые 20";
+    QTest::newRow("UTF-8 record") << recordsOf(1, "Как часто?") + recordsOf(19) << "запись 1 похожа на текст в UTF-8";
+    QTest::newRow("written as lines")
+        << recordsOf(5) + recordsOf(1, "a\r\nb") + recordsOf(14) << "запись 6 содержит перевод строки";
+}
+
+void TestQFile::checkProblems()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, problem);
+    const qfile::Checked checked = qfile::check(bytesOf(file));
+    QCOMPARE(checked.listing.size(), std::size_t((file.size() + 254) / 255));
+    if (problem.isEmpty()) {
+        QVERIFY(checked.problems.empty());
+        return;
+    }
+    QCOMPARE(checked.problems.size(), 1u);
+    QVERIFY2(QString::fromStdString(checked.problems.front()).contains(problem),
+             checked.problems.front().c_str());
+}
+
+void TestQFile::sampleRoundTrip()
+{
+    QTemporaryDir dir;
+    const std::string q = dir.filePath("q.txt").toStdString();
+    const Cli built = run({"build", SAMPLE_SOURCE, q});
+    QCOMPARE(built.status, 0);
+    QVERIFY2(built.err.isEmpty(), qPrintable(built.err));
+    QCOMPARE(readAll(dir.filePath("q.txt")).size(), 20 * 255);
+
+    const Cli checked = run({"check", q});
+    QCOMPARE(checked.status, 0);
+    QVERIFY2(checked.err.isEmpty(), qPrintable(checked.err));
+
+    QFile source(SAMPLE_SOURCE);
+    QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList questions = QString::fromUtf8(source.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(questions.size(), 20);
+    const QStringList listing = checked.out.split('\n', Qt::SkipEmptyParts);
+    for (int n = 1; n <= 20; ++n)
+        QCOMPARE(listing.at(n - 1), QString("%1: %2").arg(n, 2).arg(questions.at(n - 1)));
+}
+
+void TestQFile::failedBuildLeavesTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString q = dir.filePath("q.txt");
+    QFile old(q);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(recordsOf(20, "old"));
+    old.close();
+    QFile bad(dir.filePath("bad.txt"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(lines(5) + "emoji 😀\n" + lines(14));
+    bad.close();
+
+    const Cli r = run({"build", dir.filePath("bad.txt").toStdString(), q.toStdString()});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("bad.txt:6:7: ошибка"), qPrintable(r.err));
+    QCOMPARE(readAll(q), recordsOf(20, "old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary left behind
+}
+
+void TestQFile::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::newRow("--help") << QStringList{"--help"} << 0;
+    QTest::newRow("nothing") << QStringList{} << 2;
+    QTest::newRow("unknown command") << QStringList{"make", "a", "b"} << 2;
+    QTest::newRow("build without destination") << QStringList{"build", "a"} << 2;
+    QTest::newRow("check a missing file") << QStringList{"check", "/nonexistent/q.txt"} << 1;
+}
+
+void TestQFile::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    std::vector<std::string> argv;
+    for (const QString& a : args)
+        argv.push_back(a.toStdString());
+    const Cli r = run(argv);
+    QCOMPARE(r.status, status);
+    if (status != 1)
+        QVERIFY((status == 0 ? r.out : r.err).contains("qfile build"));
+}
+
+QTEST_APPLESS_MAIN(TestQFile)
+#include "tst_qfile.moc"

@@ -73,7 +73,9 @@ bool File::open(const std::filesystem::path& path, std::string& reason)
         reason = reasonFor(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         reason = S_ISDIR(st.st_mode) ? reasonFor(EISDIR) : "это не обычный файл";
         ::close(fd);
@@ -85,7 +87,9 @@ bool File::open(const std::filesystem::path& path, std::string& reason)
 
 bool File::size(std::uint64_t& bytes, std::string& reason) const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd_, &st) != 0) {
         reason = reasonFor(errno);
         return false;

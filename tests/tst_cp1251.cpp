@@ -1,9 +1,7 @@
-#include <questions/cp1251.h>
-
 #include <QTest>
-
 #include <array>
 #include <iconv.h>
+#include <questions/cp1251.h>
 
 class TestCp1251 : public QObject
 {
@@ -37,10 +35,11 @@ void TestCp1251::decodeMatchesSystemIconv()
             continue;
         }
         const char32_t expected = out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
-        QVERIFY2(char32_t(ours) == expected, qPrintable(QString("byte 0x%1: ours U+%2, iconv U+%3")
-                                                            .arg(b, 2, 16, QChar('0'))
-                                                            .arg(int(ours), 4, 16, QChar('0'))
-                                                            .arg(int(expected), 4, 16, QChar('0'))));
+        QVERIFY2(char32_t(ours) == expected,
+                 qPrintable(QString("byte 0x%1: ours U+%2, iconv U+%3")
+                                .arg(b, 2, 16, QChar('0'))
+                                .arg(int(ours), 4, 16, QChar('0'))
+                                .arg(int(expected), 4, 16, QChar('0'))));
         ++compared;
     }
     iconv_close(cd);

@@ -1,14 +1,12 @@
-#include <test/progress.h>
-#include <test/question.h>
-#include <test/testwindow.h>
-
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <optional>
+#include <test/progress.h>
+#include <test/question.h>
+#include <test/testwindow.h>
 
 using test::Outcome;
 using test::Progress;

@@ -1,11 +1,9 @@
-#include <questions/record.h>
-#include <tools/qfile.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
+#include <questions/record.h>
 #include <sstream>
+#include <tools/qfile.h>
 
 using qfile::Diagnostic;
 using Severity = qfile::Diagnostic::Severity;
@@ -81,16 +79,15 @@ void TestQFile::buildDiagnostics_data()
     const QByteArray ten = lines(10);
     QTest::newRow("character outside Windows-1251")
         << ten + "Grün\n" + lines(9) << true << 11 << 3 << "U+00FC";
-    QTest::newRow("undefined 0x98 is not written") << lines(2) + "a\xC2\x98\n" + lines(17) << true
-                                                   << 3 << 2 << "U+0098";
-    QTest::newRow("broken UTF-8") << lines(4) + "Да\xD0\n" + lines(15) << true << 5 << 3
-                                  << "UTF-8";
+    QTest::newRow("undefined 0x98 is not written")
+        << lines(2) + "a\xC2\x98\n" + lines(17) << true << 3 << 2 << "U+0098";
+    QTest::newRow("broken UTF-8") << lines(4) + "Да\xD0\n" + lines(15) << true << 5 << 3 << "UTF-8";
     QTest::newRow("longer than 255 bytes")
         << QByteArray(255, 'x') + "я\n" + lines(19) << true << 1 << 256 << "255";
     QTest::newRow("19 questions") << lines(19) << false << 0 << 0 << "вопросов 19";
     QTest::newRow("21 questions") << lines(21) << false << 0 << 0 << "вопросов 21";
-    QTest::newRow("leading space") << lines(5) + " Вопрос\n" + lines(14) << false << 6 << 0
-                                   << "пробелы";
+    QTest::newRow("leading space")
+        << lines(5) + " Вопрос\n" + lines(14) << false << 6 << 0 << "пробелы";
     QTest::newRow("trailing space") << "Вопрос \n" + lines(19) << false << 1 << 0 << "пробелы";
     QTest::newRow("empty line") << lines(3) + "\n" + lines(16) << false << 4 << 0 << "пустая";
 }
@@ -125,7 +122,8 @@ void TestQFile::buildMakesPaddedCp1251Records()
     QVERIFY(built.diagnostics.empty());
     QCOMPARE(built.bytes.size(), 20u * 255u);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(built.bytes.data()), 20),
-             QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1 \xB9" "1 \x96 \xAB\xB8\xEB\xEA\xE0\xBB  "));
+             QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1 \xB9"
+                        "1 \x96 \xAB\xB8\xEB\xEA\xE0\xBB  "));
     for (int n = 1; n <= 20; ++n) {
         const questions::Record record(built.bytes.data() + (n - 1) * 255, 255);
         QCOMPARE(QString::fromStdU16String(questions::questionText(record)),
@@ -140,12 +138,14 @@ void TestQFile::checkProblems_data()
 
     QTest::newRow("sound") << recordsOf(20) << "";
     QTest::newRow("empty") << QByteArray() << "пуст";
-    QTest::newRow("length not a multiple of 255") << recordsOf(19) + "x" << "не кратна 255";
+    QTest::newRow("length not a multiple of 255") << recordsOf(19) + "x"
+                                                  << "не кратна 255";
     QTest::newRow("fewer than 20 records") << recordsOf(3) << "записей 3 из 20";
     QTest::newRow("records beyond the twentieth") << recordsOf(22) << "только первые 20";
-    QTest::newRow("UTF-8 record") << recordsOf(1, "Как часто?") + recordsOf(19) << "запись 1 похожа на текст в UTF-8";
-    QTest::newRow("written as lines")
-        << recordsOf(5) + recordsOf(1, "a\r\nb") + recordsOf(14) << "запись 6 содержит перевод строки";
+    QTest::newRow("UTF-8 record") << recordsOf(1, "Как часто?") + recordsOf(19)
+                                  << "запись 1 похожа на текст в UTF-8";
+    QTest::newRow("written as lines") << recordsOf(5) + recordsOf(1, "a\r\nb") + recordsOf(14)
+                                      << "запись 6 содержит перевод строки";
 }
 
 void TestQFile::checkProblems()
@@ -178,7 +178,8 @@ void TestQFile::sampleRoundTrip()
 
     QFile source(SAMPLE_SOURCE);
     QVERIFY(source.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QStringList questions = QString::fromUtf8(source.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList questions =
+        QString::fromUtf8(source.readAll()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(questions.size(), 20);
     const QStringList listing = checked.out.split('\n', Qt::SkipEmptyParts);
     for (int n = 1; n <= 20; ++n)

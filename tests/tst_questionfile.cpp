@@ -1,9 +1,8 @@
-#include <questions/questionfile.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <questions/questionfile.h>
 
 #if defined(__unix__)
 #include <sys/stat.h>
@@ -103,13 +102,12 @@ void TestQuestionFile::record_data()
     QTest::newRow("surrounding spaces trimmed, inner kept")
         << ::record("   two  spaces   ") + twenty << 1 << "two  spaces";
     QTest::newRow("NUL padding") << ::record("text", '\0') << 1 << "text";
-    QTest::newRow("NUL then spaces") << ::record("text").replace(4, 3, QByteArray(3, '\0')) << 1
-                                     << "text";
+    QTest::newRow("NUL then spaces")
+        << ::record("text").replace(4, 3, QByteArray(3, '\0')) << 1 << "text";
     QTest::newRow("spaces before NUL stay") << ::record("text  ", '\0') << 1 << "text  ";
     QTest::newRow("tab, CR, LF kept") << ::record("\tline\r\n") << 1 << "\tline\r\n";
     QTest::newRow("undefined 0x98") << ::record("a\x98z") << 1 << QString("a\u0098z");
-    QTest::newRow("upper half") << ::record("\xA8\xB8\xB9\x96\xC0\xFF") << 1
-                                << QString("Ёё№–Ая");
+    QTest::newRow("upper half") << ::record("\xA8\xB8\xB9\x96\xC0\xFF") << 1 << QString("Ёё№–Ая");
     QTest::newRow("leading NUL shows nothing") << ::record(QByteArray("\0text", 5)) << 1 << "";
     QTest::newRow("all spaces") << ::record("") + twenty << 1 << "";
     QTest::newRow("3 records: third") << records(3) << 3 << "Вопрос 3";
@@ -152,10 +150,13 @@ void TestQuestionFile::unreadableFileIsAFailureNamingIt_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("directory") << "directory" << "каталог";
+    QTest::newRow("directory") << "directory"
+                               << "каталог";
 #if defined(__unix__)
-    QTest::newRow("fifo never blocks") << "fifo" << "не обычный файл";
-    QTest::newRow("character device") << "device" << "не обычный файл";
+    QTest::newRow("fifo never blocks") << "fifo"
+                                       << "не обычный файл";
+    QTest::newRow("character device") << "device"
+                                      << "не обычный файл";
 #endif
 }
 

@@ -1,8 +1,5 @@
 #include "qfile.h"
 
-#include <questions/cp1251.h>
-#include <questions/record.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,6 +8,8 @@
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <questions/cp1251.h>
+#include <questions/record.h>
 
 namespace qfile {
 namespace {
@@ -285,9 +284,9 @@ Built build(std::string_view source)
             if (!byte || *cp == 0x98) {
                 std::string ch;
                 appendUtf8(ch, *cp);
-                built.diagnostics.push_back({Severity::Error, lineNo, column,
-                                             "символ «" + ch + "» (" + hex(*cp) +
-                                                 ") нельзя записать в Windows-1251"});
+                built.diagnostics.push_back(
+                    {Severity::Error, lineNo, column,
+                     "символ «" + ch + "» (" + hex(*cp) + ") нельзя записать в Windows-1251"});
                 broken = true;
                 continue;
             }
@@ -306,17 +305,16 @@ Built build(std::string_view source)
             built.diagnostics.push_back(
                 {Severity::Warning, lineNo, 0, "пустая строка: вопрос без текста"});
         } else if (record.front() == ' ' || record.back() == ' ') {
-            built.diagnostics.push_back(
-                {Severity::Warning, lineNo, 0,
-                 "пробелы в начале или в конце вопроса не будут показаны"});
+            built.diagnostics.push_back({Severity::Warning, lineNo, 0,
+                                         "пробелы в начале или в конце вопроса не будут показаны"});
         }
         record.resize(kRecord, ' ');
         built.bytes.insert(built.bytes.end(), record.begin(), record.end());
     }
     if (built.questions != kQuestionCount) {
-        built.diagnostics.push_back({Severity::Warning, 0, 0,
-                                     "вопросов " + std::to_string(built.questions) +
-                                         ", а тест задаёт 20"});
+        built.diagnostics.push_back(
+            {Severity::Warning, 0, 0,
+             "вопросов " + std::to_string(built.questions) + ", а тест задаёт 20"});
     }
     if (!built.ok())
         built.bytes.clear();
@@ -362,9 +360,8 @@ Checked check(std::span<const unsigned char> bytes)
                                    std::to_string(tail) + " байт)");
     }
     if (records < static_cast<std::size_t>(kQuestionCount)) {
-        checked.problems.push_back("записей " + std::to_string(records) +
-                                   " из 20: вопросы с " + std::to_string(records + 1) +
-                                   " по 20 будут пустыми");
+        checked.problems.push_back("записей " + std::to_string(records) + " из 20: вопросы с " +
+                                   std::to_string(records + 1) + " по 20 будут пустыми");
     } else if (records > static_cast<std::size_t>(kQuestionCount)) {
         checked.problems.push_back("записей " + std::to_string(records) +
                                    ", а тест читает только первые 20");

@@ -1,0 +1,44 @@
+#include "frm1.h"
+
+#include "look.h"
+#include "texts.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+
+Frm1::Frm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName("Frm1");
+    setWindowTitle(QString::fromUtf8(texts::kFrm1Caption));
+
+    // The client area excludes the menu bar, so the size goes on the central widget.
+    auto* client = new QWidget(this);
+    look::setUpClient(client, look::twipSize(6135, 3225));
+    setCentralWidget(client);
+
+    mnuTestExit = menuBar()->addAction(QString::fromUtf8(texts::kMenuExit));
+    mnuTestExit->setObjectName("mnuTestExit");
+    QMenu* mnuTestSpravka = menuBar()->addMenu(QString::fromUtf8(texts::kMenuHelp));
+    mnuTestSpravka->setObjectName("mnuTestSpravka");
+    mnuTestSpravkaProgramm = mnuTestSpravka->addAction(QString::fromUtf8(texts::kMenuAbout));
+    mnuTestSpravkaProgramm->setObjectName("mnuTestSpravkaProgramm");
+
+    Cmd1 = new QPushButton(QString::fromUtf8(texts::kStartButton), client);
+    Cmd1->setObjectName("Cmd1");
+    Cmd1->setGeometry(look::twipRect(1920, 2520, 2295, 495));
+    Lbl1 = look::addText(client, "Lbl1", texts::kIntroduction, look::twipRect(360, 360, 5415, 1815),
+                         look::textFont(), Qt::AlignHCenter);
+    Cmd1->setFocus();
+
+    connect(Cmd1, &QPushButton::clicked, this, &Frm1::startRequested);
+    connect(mnuTestExit, &QAction::triggered, this, &Frm1::exitRequested);
+    connect(mnuTestSpravkaProgramm, &QAction::triggered, this, &Frm1::aboutRequested);
+}
+
+void Frm1::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    emit exitRequested();
+}

@@ -1,0 +1,22 @@
+#include "frm2.h"
+
+#include "look.h"
+#include "texts.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+Frm2::Frm2(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("Frm2");
+    setWindowTitle(QString::fromUtf8(texts::kAboutCaption));
+    look::setUpClient(this, look::twipSize(5055, 3660));
+    Label1 = look::addText(this, "Label1", texts::kAbout, look::twipRect(240, 240, 4575, 2775),
+                           look::textFont(), Qt::AlignLeft);
+    Cmd1 = new QPushButton(QString::fromUtf8(texts::kOk), this);
+    Cmd1->setObjectName("Cmd1");
+    Cmd1->setGeometry(look::twipRect(3840, 3240, 855, 375));
+    Cmd1->setFocus();
+
+    connect(Cmd1, &QPushButton::clicked, this, &QWidget::hide);
+}

@@ -1,0 +1,111 @@
+#include "frm4.h"
+
+#include "look.h"
+#include "texts.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <questions/questionfile.h>
+#include <test/question.h>
+
+Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("Frm4");
+    setWindowTitle(QString::fromUtf8(texts::kFrm4Caption));
+    look::setUpClient(this, look::twipSize(9165, 3615));
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName("Text1");
+    Text1->setGeometry(look::twipRect(240, 240, 8655, 615));
+
+    answers_ = new QButtonGroup(this);
+    for (int i = 0; i < 6; ++i) {
+        auto* option = new QRadioButton(QString::fromUtf8(texts::kAnswers[i]), this);
+        option->setObjectName(QString("Option%1").arg(i + 1));
+        option->setGeometry(look::twipRect(1080, 1200 + 360 * i, 5300, 260));
+        option->setBackgroundRole(look::kSystemColour19);
+        option->setForegroundRole(QPalette::ButtonText);
+        option->setAutoFillBackground(true);
+        answers_->addButton(option, i); // the id is the answer's score
+        Option[static_cast<std::size_t>(i)] = option;
+    }
+
+    Cmd1 = new QPushButton(QString::fromUtf8(texts::kTestExit), this);
+    Cmd1->setObjectName("Cmd1");
+    Cmd1->setGeometry(look::twipRect(7320, 2880, 885, 375));
+    Cmd4 = new QPushButton(QString::fromUtf8(texts::kTestOk), this);
+    Cmd4->setObjectName("Cmd4");
+    Cmd4->setGeometry(look::twipRect(7320, 2280, 885, 375));
+
+    QWidget* previous = Text1;
+    for (QWidget* next : {static_cast<QWidget*>(Option[0]), static_cast<QWidget*>(Option[1]),
+                          static_cast<QWidget*>(Option[2]), static_cast<QWidget*>(Option[3]),
+                          static_cast<QWidget*>(Option[4]), static_cast<QWidget*>(Option[5]),
+                          static_cast<QWidget*>(Cmd1), static_cast<QWidget*>(Cmd4)}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    Text1->setFocus();
+
+    // Only a button becoming selected is a choice; the program's own clearing is not.
+    connect(answers_, &QButtonGroup::idToggled, this, [this](int score, bool checked) {
+        if (checked)
+            run(test_.chooseAnswer(static_cast<std::int16_t>(score)));
+    });
+    connect(Cmd4, &QPushButton::clicked, this, [this] { run(test_.confirm()); });
+    connect(Cmd1, &QPushButton::clicked, this, &Frm4::exitRequested);
+}
+
+test::Outcome Frm4::load()
+{
+    return test_.begin();
+}
+
+void Frm4::run(const test::Outcome& outcome)
+{
+    if (!outcome.ok())
+        emit ended(outcome);
+}
+
+test::Outcome Frm4::vopros(std::int16_t n)
+{
+    const questions::Read read = questions::readQuestion(questions::kQuestionFile, n);
+    if (read.status == questions::Read::Status::Shown)
+        setQuestionText(read.text);
+    return test::outcomeOf(read);
+}
+
+void Frm4::setQuestionText(std::u16string_view text)
+{
+    Text1->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    // A question longer than the box shows from its start, not scrolled to its end.
+    Text1->setCursorPosition(0);
+}
+
+void Frm4::clearAnswers()
+{
+    answers_->setExclusive(false);
+    for (QRadioButton* option : Option)
+        option->setChecked(false);
+    answers_->setExclusive(true);
+}
+
+void Frm4::setOkVisible(bool visible)
+{
+    Cmd4->setVisible(visible);
+}
+
+void Frm4::finish(test::Result result)
+{
+    hide();
+    emit resultRequested(result);
+}
+
+void Frm4::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    emit exitRequested();
+}

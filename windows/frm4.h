@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <test/progress.h>
+#include <test/testwindow.h>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The test window: one question at a time, six graded answers, Ok and Exit. It owns the one
+// test of the run and turns its control events into the test's operations.
+class Frm4 : public QWidget, public test::TestWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Frm4(QWidget* parent = nullptr);
+
+    // The load handler: begins the test, reading question 1. A result other than Continue
+    // means the run must end now.
+    test::Outcome load();
+    const test::Progress& progress() const { return test_; }
+
+    QLineEdit* Text1;
+    std::array<QRadioButton*, 6> Option;
+    QPushButton* Cmd1;
+    QPushButton* Cmd4;
+
+    // What the test asks of its window.
+    test::Outcome vopros(std::int16_t n) override;
+    void setQuestionText(std::u16string_view text) override;
+    void clearAnswers() override;
+    void setOkVisible(bool visible) override;
+    void finish(test::Result result) override;
+
+signals:
+    void exitRequested();
+    void resultRequested(test::Result result);
+    // The question file or a check ended the run inside an operation.
+    void ended(const test::Outcome& outcome);
+
+protected:
+    // Closing the test window leaves the program, as its Exit button does.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void run(const test::Outcome& outcome);
+
+    test::Progress test_{*this};
+    QButtonGroup* answers_;
+};

@@ -1,0 +1,51 @@
+#include "look.h"
+
+#include <QLabel>
+#include <QWidget>
+
+namespace look {
+
+QFont textFont()
+{
+    QFont font("Times New Roman");
+    font.setPointSizeF(12);
+    return font;
+}
+
+QFont verdictFont()
+{
+    QFont font("Times New Roman");
+    font.setPointSizeF(14.25);
+    font.setBold(true);
+    font.setItalic(true);
+    return font;
+}
+
+QString shown(const char* text)
+{
+    return QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+void setUpClient(QWidget* client, QSize size)
+{
+    client->setBackgroundRole(kSystemColour0);
+    client->setAutoFillBackground(true);
+    client->setFixedSize(size);
+}
+
+QLabel* addText(QWidget* parent, const char* name, const char* text, QRect where, QFont font,
+                Qt::Alignment alignment)
+{
+    auto* label = new QLabel(shown(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(where);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setAlignment(alignment | Qt::AlignTop);
+    label->setBackgroundRole(kSystemColour0);
+    label->setForegroundRole(QPalette::WindowText);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+} // namespace look

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What the windows share: twips, the two window fonts, the system colours, static texts.
+namespace look {
+
+// 1440 twips make an inch: 15 make a logical pixel at 96 dpi; Qt scales logical pixels on
+// HiDPI screens.
+constexpr int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+inline QSize twipSize(int width, int height)
+{
+    return {px(width), px(height)};
+}
+inline QRect twipRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+// Times New Roman, which fontconfig resolves to the metric-compatible Liberation Serif.
+QFont textFont();    // 12 pt regular
+QFont verdictFont(); // 14.25 pt bold italic
+
+// The desktop's colour scheme by Windows system colour index, mapped onto Qt's palette:
+// 0 (scroll bar) and 19 (inactive caption text) are both the grey face colour of the classic
+// scheme, which is the window and button colour of Qt's.
+constexpr QPalette::ColorRole kSystemColour0 = QPalette::Window;
+constexpr QPalette::ColorRole kSystemColour19 = QPalette::Button;
+
+// The text as a label shows it: a CR LF pair is one line break.
+QString shown(const char* text);
+
+// A window's client area: background system colour 0, fixed size; the controls keep their places.
+void setUpClient(QWidget* client, QSize size);
+
+// Static multi-line, word-wrapped text on system colour 0.
+QLabel* addText(QWidget* parent, const char* name, const char* text, QRect where, QFont font,
+                Qt::Alignment alignment);
+
+} // namespace look

@@ -545,6 +545,11 @@ void TestWindows::textsAreLegible_data()
     QTest::addColumn<QPalette>("palette");
     QTest::newRow("light") << QApplication::style()->standardPalette();
     QTest::newRow("dark") << darkPalette();
+    // A scheme whose buttons are dark on a light window: the answers must follow the buttons.
+    QPalette mixed = QApplication::style()->standardPalette();
+    mixed.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+    mixed.setColor(QPalette::ButtonText, Qt::white);
+    QTest::newRow("dark buttons, light window") << mixed;
 }
 
 void TestWindows::textsAreLegible()
@@ -563,14 +568,14 @@ void TestWindows::textsAreLegible()
             texts << e;
         for (QWidget* w : texts) {
             const QPalette& p = w->palette();
-            const bool edit = qobject_cast<QLineEdit*>(w);
-            const bool push = qobject_cast<QPushButton*>(w);
-            const QColor fg = p.color(edit   ? QPalette::Text
-                                      : push ? QPalette::ButtonText
-                                             : w->foregroundRole());
-            const QColor bg = p.color(edit   ? QPalette::Base
-                                      : push ? QPalette::Button
-                                             : w->backgroundRole());
+            // The roles each kind of control is drawn with: a label's text and a radio
+            // button's caption in the window text colour on its own background.
+            QPalette::ColorRole fgRole = QPalette::WindowText, bgRole = w->backgroundRole();
+            if (qobject_cast<QLineEdit*>(w))
+                fgRole = QPalette::Text, bgRole = QPalette::Base;
+            else if (qobject_cast<QPushButton*>(w))
+                fgRole = QPalette::ButtonText, bgRole = QPalette::Button;
+            const QColor fg = p.color(fgRole), bg = p.color(bgRole);
             const double ratio = contrast(fg, bg);
             lowest = qMin(lowest, ratio);
             QVERIFY2(ratio >= 4.5, qPrintable(QString("%1.%2: %3:1")

@@ -27,7 +27,6 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
         option->setObjectName(QString("Option%1").arg(i + 1));
         option->setGeometry(look::twipRect(1080, 1200 + 360 * i, 5300, 260));
         option->setBackgroundRole(look::kSystemColour19);
-        option->setForegroundRole(QPalette::ButtonText);
         option->setAutoFillBackground(true);
         answers_->addButton(option, i); // the id is the answer's score
         Option[static_cast<std::size_t>(i)] = option;
@@ -39,6 +38,8 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     Cmd4 = new QPushButton(QString::fromUtf8(texts::kTestOk), this);
     Cmd4->setObjectName("Cmd4");
     Cmd4->setGeometry(look::twipRect(7320, 2280, 885, 375));
+
+    matchAnswerTextToItsBackground();
 
     QWidget* previous = Text1;
     for (QWidget* next : {static_cast<QWidget*>(Option[0]), static_cast<QWidget*>(Option[1]),
@@ -102,6 +103,26 @@ void Frm4::finish(test::Result result)
 {
     hide();
     emit resultRequested(result);
+}
+
+void Frm4::matchAnswerTextToItsBackground()
+{
+    // The style draws a radio button's caption in the window text colour, which need not read
+    // well on the button colour behind the answers: give them the text colour made for it.
+    for (QRadioButton* option : Option) {
+        if (!option) // a palette change while the window is still being built
+            continue;
+        QPalette p = option->palette();
+        p.setColor(QPalette::WindowText, palette().color(QPalette::ButtonText));
+        option->setPalette(p);
+    }
+}
+
+void Frm4::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        matchAnswerTextToItsBackground();
+    QWidget::changeEvent(event);
 }
 
 void Frm4::closeEvent(QCloseEvent* event)

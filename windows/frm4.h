@@ -24,10 +24,10 @@ public:
     test::Outcome load();
     const test::Progress& progress() const { return test_; }
 
-    QLineEdit* Text1;
-    std::array<QRadioButton*, 6> Option;
-    QPushButton* Cmd1;
-    QPushButton* Cmd4;
+    QLineEdit* Text1 = nullptr;
+    std::array<QRadioButton*, 6> Option{};
+    QPushButton* Cmd1 = nullptr;
+    QPushButton* Cmd4 = nullptr;
 
     // What the test asks of its window.
     test::Outcome vopros(std::int16_t n) override;
@@ -45,8 +45,10 @@ signals:
 protected:
     // Closing the test window leaves the program, as its Exit button does.
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void matchAnswerTextToItsBackground();
     void run(const test::Outcome& outcome);
 
     test::Progress test_{*this};

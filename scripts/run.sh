@@ -9,8 +9,8 @@ express_build "$EXPRESS_ROOT/build"
 
 # The program reads q.txt from its working directory.
 cd "$EXPRESS_ROOT/build/data"
-if [ ! -x "$EXPRESS_ROOT/build/app/express-test" ]; then
-    echo "Программа ещё не собрана: окон пока нет. Файл вопросов готов: $PWD/q.txt"
-    exit 0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Нет графического дисплея: программе нужен рабочий стол (DISPLAY)." >&2
+    exit 1
 fi
 exec "$EXPRESS_ROOT/build/app/express-test"

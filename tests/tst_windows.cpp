@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -119,6 +120,9 @@ private slots:
     void everyTextFitsItsRectangle();
     void textsAreLegible_data();
     void textsAreLegible();
+    void everyControlHasANameAndItsRole();
+    void everyWindowHasTheIcon();
+    void scaledWindowsKeepTheirLogicalLayout();
 
 private:
     void startTest();
@@ -478,9 +482,9 @@ void TestWindows::layoutFollowsTheTwipTable()
         QCOMPARE(client->size(), expected.size());
         return;
     }
-    auto* c = client->findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+    auto* c = client->findChild<QWidget*>(control);
     QVERIFY(c);
-    QCOMPARE(c->geometry(), expected);
+    QCOMPARE(QRect(c->mapTo(client, QPoint(0, 0)), c->size()), expected);
 }
 
 void TestWindows::focusOrder()
@@ -491,8 +495,11 @@ void TestWindows::focusOrder()
     QCOMPARE(QApplication::focusWidget(), frm4->Text1);
     QStringList chain;
     QWidget* w = frm4->Text1;
-    for (int i = 0; i < 9; ++i, w = w->nextInFocusChain())
-        chain << w->objectName();
+    do {
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != frm4->Text1);
     QCOMPARE(chain, QStringList({"Text1", "Option1", "Option2", "Option3", "Option4", "Option5",
                                  "Option6", "Cmd1", "Cmd4"}));
 }
@@ -585,6 +592,108 @@ void TestWindows::textsAreLegible()
     }
     qInfo("lowest contrast: %.2f:1", lowest);
     QApplication::setPalette(saved);
+}
+
+namespace {
+
+struct Named
+{
+    QString object;
+    QAccessible::Role role;
+    QString name;
+};
+
+void collect(QAccessibleInterface* node, QList<Named>& out)
+{
+    if (!node || !node->isValid())
+        return;
+    out << Named{node->object() ? node->object()->objectName() : QString(), node->role(),
+                 node->text(QAccessible::Name)};
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->child(i), out);
+}
+
+} // namespace
+
+void TestWindows::everyControlHasANameAndItsRole()
+{
+    struct Expected
+    {
+        QAccessible::Role role;
+        QString name;
+    };
+    QMap<QString, Expected> expected{
+        {"Text1", {QAccessible::EditableText, texts::kQuestionName}},
+        {"answers", {QAccessible::Grouping, texts::kAnswersName}},
+        {"Lbl1", {QAccessible::StaticText, QString(texts::kIntroduction).trimmed()}},
+        {"Cmd4", {QAccessible::Button, texts::kTestOk}},
+    };
+    for (int i = 0; i < 6; ++i)
+        expected.insert(QString("Option%1").arg(i + 1),
+                        {QAccessible::RadioButton, texts::kAnswers[i]});
+
+    for (QWidget* window : allWindows()) {
+        window->show();
+        QList<Named> nodes;
+        collect(QAccessible::queryAccessibleInterface(window), nodes);
+        // Qt gives a plain top-level widget the role of a client area, a main window its own.
+        QVERIFY(nodes.first().role == QAccessible::Window ||
+                nodes.first().role == QAccessible::Client);
+        QCOMPARE(nodes.first().name, window->windowTitle());
+        for (const Named& n : nodes) {
+            const QString where = window->objectName() + "." + n.object;
+            if (n.role == QAccessible::Button || n.role == QAccessible::RadioButton ||
+                n.role == QAccessible::EditableText || n.role == QAccessible::StaticText ||
+                n.role == QAccessible::MenuItem || n.role == QAccessible::Grouping)
+                QVERIFY2(!n.name.trimmed().isEmpty(), qPrintable(where + " has no name"));
+            if (const auto e = expected.find(n.object); e != expected.end()) {
+                QVERIFY2(n.role == e->role, qPrintable(where + " has the wrong role"));
+                QCOMPARE(n.name.trimmed(), e->name.trimmed());
+            }
+        }
+    }
+
+    // The answers are one group, which carries the question it answers.
+    Frm4* frm4 = set_->frm4();
+    QAccessibleInterface* group =
+        QAccessible::queryAccessibleInterface(frm4->findChild<QWidget*>("answers"));
+    QCOMPARE(group->childCount(), 6);
+    QCOMPARE(group->text(QAccessible::Description), frm4->Text1->text());
+    answer(1);
+    confirm();
+    QCOMPARE(group->text(QAccessible::Description), questionText(2));
+
+    // The menu bar's items read without their mnemonic marks.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(set_->frm1()->menuBar());
+    QCOMPARE(bar->childCount(), 2);
+    QCOMPARE(bar->child(0)->text(QAccessible::Name), "Выход");
+    QCOMPARE(bar->child(1)->text(QAccessible::Name), "Справка");
+}
+
+void TestWindows::everyWindowHasTheIcon()
+{
+    for (QWidget* window : allWindows()) {
+        const QIcon icon = window->windowIcon();
+        QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
+        QCOMPARE(icon.availableSizes().size(), 5);
+        QCOMPARE(icon.actualSize(QSize(48, 48)), QSize(48, 48));
+    }
+}
+
+// Runs under QT_SCALE_FACTOR too (a second registration of this test): each window is then
+// drawn at that many device pixels per logical pixel, with the same logical layout.
+void TestWindows::scaledWindowsKeepTheirLogicalLayout()
+{
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                            : 1.0;
+    for (QWidget* window : allWindows()) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->devicePixelRatio(), scale);
+        const QPixmap drawn = window->grab();
+        QCOMPARE(drawn.size(), window->size() * scale);
+    }
 }
 
 QTEST_MAIN(TestWindows)

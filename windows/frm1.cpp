@@ -10,8 +10,7 @@
 
 Frm1::Frm1(QWidget* parent) : QMainWindow(parent)
 {
-    setObjectName("Frm1");
-    setWindowTitle(QString::fromUtf8(texts::kFrm1Caption));
+    look::setUpWindow(this, "Frm1", texts::kFrm1Caption);
 
     // The client area excludes the menu bar, so the size goes on the central widget.
     auto* client = new QWidget(this);

@@ -8,8 +8,7 @@
 
 Frm2::Frm2(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("Frm2");
-    setWindowTitle(QString::fromUtf8(texts::kAboutCaption));
+    look::setUpWindow(this, "Frm2", texts::kAboutCaption);
     look::setUpClient(this, look::twipSize(5055, 3660));
     Label1 = look::addText(this, "Label1", texts::kAbout, look::twipRect(240, 240, 4575, 2775),
                            look::textFont(), Qt::AlignLeft);

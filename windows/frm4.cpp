@@ -3,6 +3,7 @@
 #include "look.h"
 #include "texts.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -11,21 +12,54 @@
 #include <questions/questionfile.h>
 #include <test/question.h>
 
+namespace {
+
+constexpr char kAnswerBoxName[] = "answers";
+
+QAccessibleInterface* answerGroupInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object && object->isWidgetType() &&
+        object->objectName() == QLatin1String(kAnswerBoxName))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+void installAnswerGroupAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(answerGroupInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName("Frm4");
-    setWindowTitle(QString::fromUtf8(texts::kFrm4Caption));
+    look::setUpWindow(this, "Frm4", texts::kFrm4Caption);
     look::setUpClient(this, look::twipSize(9165, 3615));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
     Text1->setGeometry(look::twipRect(240, 240, 8655, 615));
 
+    Text1->setAccessibleName(QString::fromUtf8(texts::kQuestionName));
+
+    // The six answers share an invisible box, so that assistive tools present them as one group
+    // answering the question on screen; on screen they keep their places in the window.
+    answerBox_ = new QWidget(this);
+    answerBox_->setObjectName(kAnswerBoxName);
+    answerBox_->setGeometry(look::twipRect(1080, 1200, 5300, 5 * 360 + 260));
+    answerBox_->setAccessibleName(QString::fromUtf8(texts::kAnswersName));
+    installAnswerGroupAccessibility();
+
     answers_ = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
-        auto* option = new QRadioButton(QString::fromUtf8(texts::kAnswers[i]), this);
+        auto* option = new QRadioButton(QString::fromUtf8(texts::kAnswers[i]), answerBox_);
         option->setObjectName(QString("Option%1").arg(i + 1));
-        option->setGeometry(look::twipRect(1080, 1200 + 360 * i, 5300, 260));
+        option->setGeometry(
+            look::twipRect(1080, 1200 + 360 * i, 5300, 260).translated(-answerBox_->pos()));
         option->setBackgroundRole(look::kSystemColour19);
         option->setAutoFillBackground(true);
         answers_->addButton(option, i); // the id is the answer's score
@@ -81,7 +115,9 @@ test::Outcome Frm4::vopros(std::int16_t n)
 
 void Frm4::setQuestionText(std::u16string_view text)
 {
-    Text1->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    const QString question = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    Text1->setText(question);
+    answerBox_->setAccessibleDescription(question);
     // A question longer than the box shows from its start, not scrolled to its end.
     Text1->setCursorPosition(0);
 }

@@ -53,4 +53,5 @@ private:
 
     test::Progress test_{*this};
     QButtonGroup* answers_;
+    QWidget* answerBox_;
 };

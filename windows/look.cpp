@@ -21,6 +21,14 @@ QFont verdictFont()
     return font;
 }
 
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 128, 256})
+        icon.addFile(QString(":/icons/express-test-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 QString shown(const char* text)
 {
     return QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -31,6 +39,13 @@ void setUpClient(QWidget* client, QSize size)
     client->setBackgroundRole(kSystemColour0);
     client->setAutoFillBackground(true);
     client->setFixedSize(size);
+}
+
+void setUpWindow(QWidget* window, const char* name, const char* caption)
+{
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(QString::fromUtf8(caption));
+    window->setWindowIcon(windowIcon());
 }
 
 QLabel* addText(QWidget* parent, const char* name, const char* text, QRect where, QFont font,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <QRect>
 #include <QSize>
@@ -37,11 +38,15 @@ QFont verdictFont(); // 14.25 pt bold italic
 constexpr QPalette::ColorRole kSystemColour0 = QPalette::Window;
 constexpr QPalette::ColorRole kSystemColour19 = QPalette::Button;
 
+QIcon windowIcon();
+
 // The text as a label shows it: a CR LF pair is one line break.
 QString shown(const char* text);
 
 // A window's client area: background system colour 0, fixed size; the controls keep their places.
 void setUpClient(QWidget* client, QSize size);
+// A top-level window: its name, caption and the program's icon.
+void setUpWindow(QWidget* window, const char* name, const char* caption);
 
 // Static multi-line, word-wrapped text on system colour 0.
 QLabel* addText(QWidget* parent, const char* name, const char* text, QRect where, QFont font,

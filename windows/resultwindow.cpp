@@ -71,8 +71,7 @@ QRect fromTwips(const QRect& r)
 ResultWindow::ResultWindow(test::Result result, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     const Row& row = rowFor(result);
-    setObjectName(row.window);
-    setWindowTitle(QString::fromUtf8(row.caption));
+    look::setUpWindow(this, row.window, row.caption);
     look::setUpClient(this, look::twipSize(5055, 3660));
 
     Label1 = look::addText(this, "Label1", row.text, fromTwips(row.label), look::verdictFont(),

@@ -18,6 +18,8 @@ inline constexpr char kFrm4Caption[] = "Тест";
 inline constexpr const char* kAnswers[6] = {
     "Это ко мне не относится", "Редко", "Время от времени", "Иногда", "Часто", "Всегда",
 };
+inline constexpr char kQuestionName[] = "Вопрос";         // for assistive tools
+inline constexpr char kAnswersName[] = "Ответ на вопрос"; // for assistive tools
 inline constexpr char kTestExit[] = "Выход";
 inline constexpr char kTestOk[] = "\u041E\u043A"; // "Ок" in Cyrillic letters
 

@@ -7,6 +7,8 @@ EXPRESS_PACKAGES=(
     fonts-liberation      # Liberation Serif stands in for Times New Roman
     fonts-dejavu-core     # the default dialog font
     xvfb xauth xdotool x11-utils imagemagick  # the real program under a real X server
+    dpkg-dev file                             # CPack's .deb and its library dependencies
+    desktop-file-utils appstream              # validators for the desktop entry and metainfo
 )
 
 express_install_missing() {

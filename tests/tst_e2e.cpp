@@ -1,62 +1,25 @@
-// The built program in a real X server, driven with xdotool as a user would drive it: what
-// windows appear, what the process exits with, what it leaves in its working directory.
+// The built program in a real X server, driven as a user would drive it: what windows appear,
+// what the process exits with, what it leaves in its working directory.
 
-#include <QCryptographicHash>
+#include "xdriver.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
-#include <functional>
+
+using xdriver::hashOf;
+using xdriver::Session;
 
 namespace {
 
-constexpr int kTimeoutMs = 15000;
 const QString kFrm1 = "Тест на интенет-зависимость";
+constexpr int kFrm1Client = 215; // logical pixels; the window adds the menu bar
 
-QString tool(const QString& program, const QStringList& args)
+QString screenshotPath(const QString& name)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(kTimeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return QString(SCREENSHOT_DIR) + "/" + name + ".png";
 }
-
-void xdotool(const QStringList& args)
-{
-    tool("xdotool", args);
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = kTimeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QThread::msleep(40);
-    }
-    return true;
-}
-
-QByteArray hashOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-               : QByteArray();
-}
-
-struct Geometry
-{
-    int width = 0, height = 0;
-};
 
 } // namespace
 
@@ -70,25 +33,18 @@ private slots:
     void cleanup();
     void fullRunEndsWithTheVerdictsOk_data();
     void fullRunEndsWithTheVerdictsOk();
+    void keyboardAloneTakesTheWholeTest();
     void withoutQuestionFileTheStartButtonEndsTheRun();
     void unreadableQuestionFileIsReported();
     void menuExitShowsNoOtherWindow();
     void aboutOpensAndCloses();
 
 private:
-    void start();
-    // Visible top-level windows of the program, by id, with their captions.
-    QMap<QString, QString> windows();
-    QString waitForWindow(const QString& caption);
-    Geometry geometry(const QString& id);
-    void click(const QString& id, int x, int y);
-    void screenshot(const QString& id, const QString& name);
+    QString startBeside(bool withQuestions);
     void clickStart(const QString& frm1);
-    int exitStatus();
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<QProcess> program_;
-    QTemporaryDir runtime_;
+    std::unique_ptr<Session> app_;
 };
 
 void TestEndToEnd::initTestCase()
@@ -102,83 +58,30 @@ void TestEndToEnd::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+    app_ = std::make_unique<Session>();
 }
 
 void TestEndToEnd::cleanup()
 {
-    if (program_ && program_->state() != QProcess::NotRunning) {
-        program_->kill();
-        program_->waitForFinished();
-    }
-    program_.reset();
+    app_.reset();
     dir_.reset();
 }
 
-void TestEndToEnd::start()
+// Starts the program in the temporary folder and waits for its start window.
+QString TestEndToEnd::startBeside(bool withQuestions)
 {
-    program_ = std::make_unique<QProcess>();
-    program_->setWorkingDirectory(dir_->path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("XDG_RUNTIME_DIR", runtime_.path()); // keeps Qt's warning about it off stderr
-    program_->setProcessEnvironment(env);
-    program_->start(PROGRAM, {});
-    QVERIFY(program_->waitForStarted());
+    if (withQuestions)
+        QFile::copy(SAMPLE_QUESTIONS, dir_->filePath("q.txt"));
+    app_->start(PROGRAM, dir_->path());
+    return app_->waitForWindow(kFrm1);
 }
 
-QMap<QString, QString> TestEndToEnd::windows()
-{
-    QMap<QString, QString> found;
-    const QString ids = tool(
-        "xdotool", {"search", "--onlyvisible", "--pid", QString::number(program_->processId())});
-    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
-        found.insert(id, tool("xdotool", {"getwindowname", id}));
-    return found;
-}
-
-QString TestEndToEnd::waitForWindow(const QString& caption)
-{
-    QString id;
-    waitUntil([&] {
-        id = windows().key(caption);
-        return !id.isEmpty() || program_->state() == QProcess::NotRunning;
-    });
-    return id;
-}
-
-Geometry TestEndToEnd::geometry(const QString& id)
-{
-    const QString text = tool("xdotool", {"getwindowgeometry", id});
-    const auto m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(text);
-    return {m.captured(1).toInt(), m.captured(2).toInt()};
-}
-
-void TestEndToEnd::click(const QString& id, int x, int y)
-{
-    xdotool({"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
-    // Let the program take the click before the pointer moves on.
-    QThread::msleep(30);
-}
-
-void TestEndToEnd::screenshot(const QString& id, const QString& name)
-{
-    QThread::msleep(150); // the first paint
-    tool("import", {"-window", id, QString(SCREENSHOT_DIR) + "/" + name + ".png"});
-}
-
-// The start button, below the menu bar: the window is the client area plus the bar.
+// The start button, below the menu bar.
 void TestEndToEnd::clickStart(const QString& frm1)
 {
-    const int menuBar = geometry(frm1).height - 215;
+    const int menuBar = app_->size(frm1).height() - kFrm1Client;
     QVERIFY(menuBar > 0);
-    click(frm1, 128 + 76, menuBar + 168 + 16);
-}
-
-int TestEndToEnd::exitStatus()
-{
-    if (!program_->waitForFinished(kTimeoutMs))
-        return -1;
-    return program_->exitStatus() == QProcess::NormalExit ? program_->exitCode() : -2;
+    app_->click(frm1, 128 + 76, menuBar + 168 + 16);
 }
 
 void TestEndToEnd::fullRunEndsWithTheVerdictsOk_data()
@@ -201,48 +104,71 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QFETCH(int, score);
     QFETCH(QString, window);
     QFETCH(QString, caption);
-    const QString q = dir_->filePath("q.txt");
-    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, q));
-    const QByteArray before = hashOf(q);
+    const QString frm1 = startBeside(true);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
+    const QByteArray before = hashOf(dir_->filePath("q.txt"));
+    QVERIFY(app_->hasIcon(frm1));
+    if (score == 0)
+        app_->screenshot(frm1, screenshotPath("Frm1"));
 
-    start();
-    const QString frm1 = waitForWindow(kFrm1);
-    QVERIFY(!frm1.isEmpty());
-    if (score == 0)
-        screenshot(frm1, "Frm1");
     clickStart(frm1);
-    const QString frm4 = waitForWindow("Тест");
-    QVERIFY(!frm4.isEmpty());
-    QCOMPARE(windows().keys(), QStringList{frm4});
-    QCOMPARE(geometry(frm4).width, 611);
+    const QString frm4 = app_->waitForWindow("Тест");
+    QVERIFY2(!frm4.isEmpty(), qPrintable(app_->describe()));
+    QCOMPARE(app_->windows().keys(), QStringList{frm4});
+    QCOMPARE(app_->size(frm4), QSize(611, 241));
     if (score == 0)
-        screenshot(frm4, "Frm4");
+        app_->screenshot(frm4, screenshotPath("Frm4"));
 
     for (int n = 1; n <= 20; ++n) {
-        click(frm4, 72 + 10, 80 + 24 * score + 8); // the answer
-        click(frm4, 488 + 29, 152 + 12);           // Ок
+        app_->click(frm4, 72 + 10, 80 + 24 * score + 8); // the answer
+        app_->click(frm4, 488 + 29, 152 + 12);           // Ок
     }
-    const QString result = waitForWindow(caption);
-    QVERIFY2(!result.isEmpty(), qPrintable(QStringList(windows().values()).join(", ")));
-    QCOMPARE(windows().values(), QStringList{caption});
-    screenshot(result, window);
+    const QString result = app_->waitForWindow(caption);
+    QVERIFY2(!result.isEmpty(), qPrintable(app_->describe()));
+    QCOMPARE(app_->windows().values(), QStringList{caption});
+    QCOMPARE(app_->size(result), QSize(337, 244));
+    QCOMPARE(app_->role(result), window);
+    QVERIFY(app_->hasIcon(result));
+    app_->screenshot(result, screenshotPath(window));
 
-    click(result, 290, 228); // Ok
-    QCOMPARE(exitStatus(), 0);
-    QCOMPARE(hashOf(q), before);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+    app_->click(result, 290, 228); // Ok
+    QCOMPARE(app_->exitStatus(), 0);
+    QCOMPARE(hashOf(dir_->filePath("q.txt")), before);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"q.txt"});
+}
+
+// Tab into the answers, arrows to the answer, Space to choose it, Tab past Выход to Ок, Space:
+// nothing but keys.
+void TestEndToEnd::keyboardAloneTakesTheWholeTest()
+{
+    const QString frm1 = startBeside(true);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
+    app_->keys(frm1, {"space"}); // "Перейти к тесту" has the focus
+    const QString frm4 = app_->waitForWindow("Тест");
+    QVERIFY2(!frm4.isEmpty(), qPrintable(app_->describe()));
+    for (int n = 1; n <= 20; ++n) {
+        // The focus starts on the question box. Tab enters the answers where it last left
+        // them; Up to the first, then score 2 is two steps down.
+        app_->keys(frm4, {"Tab", "Up", "Up", "Up", "Up", "Up", "Down", "Down", "space", "Tab",
+                          "Tab", "space"});
+    }
+    const QString result = app_->waitForWindow("Результаы"); // 40: the 20 to 49 verdict
+    QVERIFY2(!result.isEmpty(), qPrintable(app_->describe()));
+    QCOMPARE(app_->role(result), "Frm5");
+    app_->keys(result, {"space"});
+    QCOMPARE(app_->exitStatus(), 0);
 }
 
 void TestEndToEnd::withoutQuestionFileTheStartButtonEndsTheRun()
 {
-    start();
-    const QString frm1 = waitForWindow(kFrm1);
-    QVERIFY(!frm1.isEmpty());
+    const QString frm1 = startBeside(false);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     clickStart(frm1);
-    QCOMPARE(exitStatus(), 1);
-    const QString err = QString::fromUtf8(program_->readAllStandardError());
+    QCOMPARE(app_->exitStatus(), 1);
+    const QString err = QString::fromUtf8(app_->process().readAllStandardError());
     QVERIFY2(err.contains(dir_->filePath("q.txt")), qPrintable(err));
+    QCOMPARE(err.count('\n'), 1);
     QVERIFY(QFileInfo(dir_->filePath("q.txt")).isFile());
     QCOMPARE(QFileInfo(dir_->filePath("q.txt")).size(), 0);
 }
@@ -250,52 +176,47 @@ void TestEndToEnd::withoutQuestionFileTheStartButtonEndsTheRun()
 void TestEndToEnd::unreadableQuestionFileIsReported()
 {
     QVERIFY(QDir(dir_->path()).mkdir("q.txt"));
-    start();
-    const QString frm1 = waitForWindow(kFrm1);
-    QVERIFY(!frm1.isEmpty());
+    const QString frm1 = startBeside(false);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     clickStart(frm1);
-    const QString report = waitForWindow("Ошибка");
+    const QString report = app_->waitForWindow("Ошибка");
     QVERIFY2(!report.isEmpty(), "no error report");
-    QCOMPARE(program_->state(), QProcess::Running); // it waits for the user
-    screenshot(report, "error-report");
-    xdotool({"windowfocus", "--sync", report, "key", "Return"});
-    QCOMPARE(exitStatus(), 2);
+    QCOMPARE(app_->process().state(), QProcess::Running); // it waits for the user
+    app_->screenshot(report, screenshotPath("error-report"));
+    app_->keys(report, {"Return"});
+    QCOMPARE(app_->exitStatus(), 2);
     QVERIFY(QFileInfo(dir_->filePath("q.txt")).isDir());
 }
 
 void TestEndToEnd::menuExitShowsNoOtherWindow()
 {
-    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir_->filePath("q.txt")));
-    start();
-    const QString frm1 = waitForWindow(kFrm1);
-    QVERIFY(!frm1.isEmpty());
-    xdotool({"windowfocus", "--sync", frm1, "key", "alt+Cyrillic_ve"}); // Alt+В: "&Выход"
-    QCOMPARE(exitStatus(), 0);
-    QCOMPARE(program_->readAllStandardError().trimmed(), QByteArray());
+    const QString frm1 = startBeside(true);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
+    app_->keys(frm1, {"alt+Cyrillic_ve"}); // Alt+В: "&Выход"
+    QCOMPARE(app_->exitStatus(), 0);
+    QCOMPARE(app_->process().readAllStandardError().trimmed(), QByteArray());
 }
 
 void TestEndToEnd::aboutOpensAndCloses()
 {
-    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir_->filePath("q.txt")));
-    start();
-    const QString frm1 = waitForWindow(kFrm1);
-    QVERIFY(!frm1.isEmpty());
+    const QString frm1 = startBeside(true);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     // Alt+С opens "&Справка"; its first item, "&О программе", is highlighted.
-    xdotool({"windowfocus", "--sync", frm1, "key", "alt+Cyrillic_es"});
-    QVERIFY(waitUntil([&] { return windows().size() == 2; }));
-    xdotool({"key", "Return"});
-    const QString about = waitForWindow("О программе");
+    app_->keys(frm1, {"alt+Cyrillic_es"});
+    QVERIFY(xdriver::waitUntil([&] { return app_->windows().size() == 2; }));
+    app_->keys(frm1, {"Return"});
+    const QString about = app_->waitForWindow("О программе");
     QVERIFY(!about.isEmpty());
-    screenshot(about, "Frm2");
-    QCOMPARE(windows().size(), 2);
+    QVERIFY(app_->hasIcon(about));
+    app_->screenshot(about, screenshotPath("Frm2"));
+    QCOMPARE(app_->windows().size(), 2);
 
-    click(about, 256 + 28, 216 + 12); // its Ok
-    QVERIFY(waitUntil([&] { return windows().keys() == QStringList{frm1}; }));
+    app_->click(about, 256 + 28, 216 + 12); // its Ok
+    QVERIFY(xdriver::waitUntil([&] { return app_->windows().keys() == QStringList{frm1}; }));
 
-    // The menu command on the bar itself, clicked.
-    const int menuBar = geometry(frm1).height - 215;
-    click(frm1, 24, menuBar / 2);
-    QCOMPARE(exitStatus(), 0);
+    // The command on the menu bar itself, clicked.
+    app_->click(frm1, 24, (app_->size(frm1).height() - kFrm1Client) / 2);
+    QCOMPARE(app_->exitStatus(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

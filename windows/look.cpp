@@ -44,6 +44,8 @@ void setUpClient(QWidget* client, QSize size)
 void setUpWindow(QWidget* window, const char* name, const char* caption)
 {
     window->setObjectName(QString::fromLatin1(name));
+    // Tells the windows apart where captions repeat (two verdicts share each caption).
+    window->setWindowRole(QString::fromLatin1(name));
     window->setWindowTitle(QString::fromUtf8(caption));
     window->setWindowIcon(windowIcon());
 }

@@ -1,0 +1,205 @@
+// The Debian package as a user gets it: built by CPack, unpacked into a temporary root,
+// checked by the desktop's own validators, and the installed program started the way its
+// menu entry starts it.
+
+#include "xdriver.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using xdriver::Session;
+using xdriver::tool;
+
+namespace {
+
+const QString kId = "ru.expresstest.ExpressTest";
+
+struct Result
+{
+    int status = -1;
+    QString output; // stdout and stderr together
+};
+
+Result runMerged(const QString& program, const QStringList& args, int timeoutMs = 180000)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    Result r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.output = "timed out";
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = QString::fromUtf8(p.readAll()).trimmed();
+    return r;
+}
+
+} // namespace
+
+class TestPackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dependenciesAreFoundAndDeclared();
+    void filesAreInTheirPlaces_data();
+    void filesAreInTheirPlaces();
+    void desktopEntryIsValid();
+    void metainfoIsValid();
+    void installedProgramStartsFromItsMenuEntry();
+    void installedQuestionsAreReadWithoutWriteAccess();
+
+private:
+    QString desktopKey(const QString& key);
+    void startInstalled(Session& app);
+    QString installed(const QString& path) const { return root_.path() + path; }
+
+    QTemporaryDir work_;
+    QTemporaryDir root_;
+    QString deb_;
+};
+
+void TestPackage::initTestCase()
+{
+    const Result built =
+        runMerged("cpack", {"-G", "DEB", "--config", CPACK_CONFIG, "-B", work_.path()});
+    QVERIFY2(built.status == 0, qPrintable(built.output));
+    const QStringList debs = QDir(work_.path()).entryList({"*.deb"}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    deb_ = work_.filePath(debs.first());
+    qInfo("package: %s", qPrintable(debs.first()));
+
+    const Result unpacked = runMerged("dpkg-deb", {"-x", deb_, root_.path()});
+    QVERIFY2(unpacked.status == 0, qPrintable(unpacked.output));
+    // The unpacked tree must be reachable by the unprivileged user the program runs as.
+    QFile::setPermissions(root_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                            QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup);
+}
+
+void TestPackage::dependenciesAreFoundAndDeclared()
+{
+    const Result depends = runMerged("dpkg-deb", {"-f", deb_, "Depends"});
+    QCOMPARE(depends.status, 0);
+    qInfo("Depends: %s", qPrintable(depends.output));
+    for (const char* package :
+         {"fonts-liberation", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6", "libstdc++6"})
+        QVERIFY2(depends.output.contains(QRegularExpression(
+                     QString("(^|, )%1( |,|$)").arg(QRegularExpression::escape(package)))),
+                 package);
+}
+
+void TestPackage::filesAreInTheirPlaces_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("program") << "/usr/bin/express-test" << qint64(-1);
+    QTest::newRow("question-file tool") << "/usr/bin/qfile" << qint64(-1);
+    QTest::newRow("sample questions") << "/usr/share/express-test/q.txt" << qint64(20 * 255);
+    QTest::newRow("desktop entry") << "/usr/share/applications/" + kId + ".desktop" << qint64(-1);
+    QTest::newRow("metainfo") << "/usr/share/metainfo/" + kId + ".metainfo.xml" << qint64(-1);
+    QTest::newRow("scalable icon")
+        << "/usr/share/icons/hicolor/scalable/apps/" + kId + ".svg" << qint64(-1);
+    QTest::newRow("48 px icon") << "/usr/share/icons/hicolor/48x48/apps/" + kId + ".png"
+                                << qint64(-1);
+}
+
+void TestPackage::filesAreInTheirPlaces()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, size);
+    const QFileInfo info(installed(path));
+    QVERIFY2(info.isFile(), qPrintable(path));
+    if (size >= 0)
+        QCOMPARE(info.size(), size);
+}
+
+void TestPackage::desktopEntryIsValid()
+{
+    const Result r = runMerged("desktop-file-validate",
+                               {installed("/usr/share/applications/" + kId + ".desktop")});
+    qInfo("desktop-file-validate: status %d, output: [%s]", r.status, qPrintable(r.output));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.output, QString());
+}
+
+void TestPackage::metainfoIsValid()
+{
+    const Result r =
+        runMerged("appstreamcli", {"validate", "--no-net", "--pedantic",
+                                   installed("/usr/share/metainfo/" + kId + ".metainfo.xml")});
+    qInfo("appstreamcli validate: status %d, output: [%s]", r.status, qPrintable(r.output));
+    QCOMPARE(r.status, 0);
+}
+
+QString TestPackage::desktopKey(const QString& key)
+{
+    QFile f(installed("/usr/share/applications/" + kId + ".desktop"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const auto m = QRegularExpression("^" + key + "=(.*)$", QRegularExpression::MultilineOption)
+                       .match(QString::fromUtf8(f.readAll()));
+    return m.captured(1);
+}
+
+// As the menu would: the entry's Exec= in its Path=, and never as root, so that the installed
+// question file, which belongs to root, can be read but not written.
+void TestPackage::startInstalled(Session& app)
+{
+    const QString path = desktopKey("Path");
+    QCOMPARE(path, QString("/usr/share/express-test"));
+    const QString exec = desktopKey("Exec");
+    QCOMPARE(exec, QString("express-test"));
+    QStringList launcher;
+    if (tool("id", {"-u"}) == "0")
+        launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    else
+        QFile::setPermissions(installed(path + "/q.txt"), QFileDevice::ReadOwner |
+                                                              QFileDevice::ReadGroup |
+                                                              QFileDevice::ReadOther);
+    app.start(installed("/usr/bin/" + exec), installed(path), launcher);
+}
+
+void TestPackage::installedProgramStartsFromItsMenuEntry()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server: run under xvfb-run");
+    Session app;
+    startInstalled(app);
+    const QString frm1 = app.waitForWindow("Тест на интенет-зависимость");
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    QVERIFY(app.hasIcon(frm1));
+    app.keys(frm1, {"alt+Cyrillic_ve"}); // "&Выход"
+    QCOMPARE(app.exitStatus(), 0);
+}
+
+void TestPackage::installedQuestionsAreReadWithoutWriteAccess()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server: run under xvfb-run");
+    const QString q = installed("/usr/share/express-test/q.txt");
+    const QByteArray before = xdriver::hashOf(q);
+    Session app;
+    startInstalled(app);
+    const QString frm1 = app.waitForWindow("Тест на интенет-зависимость");
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    app.keys(frm1, {"space"}); // "Перейти к тесту"
+    const QString frm4 = app.waitForWindow("Тест");
+    QVERIFY2(!frm4.isEmpty(), qPrintable(app.describe()));
+    app.click(frm4, 488 + 29, 192 + 12); // Выход
+    QCOMPARE(app.exitStatus(), 0);
+    QCOMPARE(xdriver::hashOf(q), before);
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"

@@ -1,0 +1,155 @@
+#include "xdriver.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace xdriver {
+
+QString tool(const QString& program, const QStringList& args, int* status)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(kTimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    if (status)
+        *status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(40);
+    }
+    return true;
+}
+
+QByteArray hashOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+Session::~Session()
+{
+    if (process_ && process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished();
+    }
+}
+
+void Session::start(const QString& program, const QString& workingDirectory,
+                    const QStringList& launcher)
+{
+    process_ = std::make_unique<QProcess>();
+    process_->setWorkingDirectory(workingDirectory);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("QT_SCALE_FACTOR");
+    if (launcher.isEmpty()) {
+        // A runtime directory of its own keeps Qt's warning about a missing one off stderr.
+        runtimeDir_ = std::make_unique<QTemporaryDir>(); // private to its owner, as Qt wants
+        env.insert("XDG_RUNTIME_DIR", runtimeDir_->path());
+    }
+    process_->setProcessEnvironment(env);
+    if (launcher.isEmpty())
+        process_->start(program, {});
+    else
+        process_->start(launcher.first(), launcher.mid(1) + QStringList{program});
+    process_->waitForStarted();
+}
+
+QMap<QString, QString> Session::windows()
+{
+    QMap<QString, QString> found;
+    const QString ids = tool(
+        "xdotool", {"search", "--onlyvisible", "--pid", QString::number(process_->processId())});
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+        found.insert(id, tool("xdotool", {"getwindowname", id}));
+    return found;
+}
+
+QString Session::waitForWindow(const QString& caption)
+{
+    QString id;
+    waitUntil([&] {
+        id = windows().key(caption);
+        return !id.isEmpty() || process_->state() == QProcess::NotRunning;
+    });
+    return id;
+}
+
+QSize Session::size(const QString& id)
+{
+    const QString text = tool("xdotool", {"getwindowgeometry", id});
+    const auto m = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(text);
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+bool Session::hasIcon(const QString& id)
+{
+    return tool("xprop", {"-id", id, "_NET_WM_ICON"}).contains("Icon (");
+}
+
+QString Session::role(const QString& id)
+{
+    const QString text = tool("xprop", {"-id", id, "WM_WINDOW_ROLE"});
+    const auto m = QRegularExpression("= \"(.*)\"").match(text);
+    return m.captured(1);
+}
+
+void Session::click(const QString& id, int x, int y)
+{
+    tool("xdotool",
+         {"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
+    // Let the program take the click before the pointer moves on.
+    QThread::msleep(30);
+}
+
+void Session::keys(const QString& id, const QStringList& keys)
+{
+    tool("xdotool", QStringList{"windowfocus", "--sync", id, "key", "--delay", "30"} + keys);
+}
+
+void Session::screenshot(const QString& id, const QString& path)
+{
+    QThread::msleep(150); // the first paint
+    tool("import", {"-window", id, path});
+}
+
+QString Session::describe()
+{
+    QStringList captions = windows().values();
+    QString s = process_->state() == QProcess::Running
+                    ? "running, windows: [" + captions.join(", ") + "]"
+                    : QString("ended with %1 (%2)")
+                          .arg(process_->exitCode())
+                          .arg(process_->exitStatus() == QProcess::NormalExit ? "normal" : "crash");
+    const QByteArray err = process_->readAllStandardError();
+    if (!err.isEmpty())
+        s += "; stderr: " + QString::fromUtf8(err);
+    return s;
+}
+
+int Session::exitStatus()
+{
+    if (!process_->waitForFinished(kTimeoutMs))
+        return -1;
+    return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -2;
+}
+
+} // namespace xdriver

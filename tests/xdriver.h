@@ -1,0 +1,52 @@
+#pragma once
+
+// Drives a program in a real X server with xdotool, as a user would: finds its windows by
+// caption, clicks and types into them, takes screenshots, waits for it to end.
+
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace xdriver {
+
+inline constexpr int kTimeoutMs = 15000;
+
+// Runs a command to its end (bounded) and returns its standard output, trimmed.
+QString tool(const QString& program, const QStringList& args, int* status = nullptr);
+bool waitUntil(const std::function<bool()>& done, int ms = kTimeoutMs);
+QByteArray hashOf(const QString& path);
+
+class Session
+{
+public:
+    ~Session();
+
+    // `launcher` goes before the program (e.g. to run it as another user).
+    void start(const QString& program, const QString& workingDirectory,
+               const QStringList& launcher = {});
+    QProcess& process() { return *process_; }
+
+    // Visible top-level windows of the program: id -> caption.
+    QMap<QString, QString> windows();
+    QString waitForWindow(const QString& caption);
+    QSize size(const QString& id);
+    bool hasIcon(const QString& id);
+    QString role(const QString& id); // WM_WINDOW_ROLE
+    void click(const QString& id, int x, int y);
+    void keys(const QString& id, const QStringList& keys);
+    void screenshot(const QString& id, const QString& path);
+    // For failure messages: what the program is doing, or how it ended and what it said.
+    QString describe();
+    // The exit code, -1 if it did not end in time, -2 if it crashed.
+    int exitStatus();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    std::unique_ptr<QTemporaryDir> runtimeDir_;
+};
+
+} // namespace xdriver

@@ -7,14 +7,16 @@ EXPRESS_PACKAGES=(
     fonts-liberation      # Liberation Serif stands in for Times New Roman
     fonts-dejavu-core     # the default dialog font
     xvfb xauth xdotool x11-utils imagemagick  # the real program under a real X server
+    libx11-dev                                # the tests close windows as a window manager does
     dpkg-dev file                             # CPack's .deb and its library dependencies
     desktop-file-utils appstream              # validators for the desktop entry and metainfo
 )
 
+# express_install_missing [extra packages...]
 express_install_missing() {
     local missing=()
     local pkg
-    for pkg in "${EXPRESS_PACKAGES[@]}"; do
+    for pkg in "${EXPRESS_PACKAGES[@]}" "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi

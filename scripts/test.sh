@@ -1,10 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+#   scripts/test.sh              the plain build
+#   scripts/test.sh --sanitize   the same suite built by clang with ASan, UBSan and
+#                                LeakSanitizer, plus the libFuzzer targets, each run for a while
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
 
-express_install_missing
-express_build "$EXPRESS_ROOT/build"
-cd "$EXPRESS_ROOT/build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+mode=plain
+case "${1:-}" in
+    "") ;;
+    --sanitize) mode=sanitize ;;
+    *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+esac
+
+if [ "$mode" = sanitize ]; then
+    express_install_missing clang libclang-rt-dev
+    build="$EXPRESS_ROOT/build-sanitize"
+    CC=clang CXX=clang++ express_build "$build" -DEXPRESS_SANITIZE=ON -DEXPRESS_FUZZ=ON \
+        -DCMAKE_BUILD_TYPE=Debug
+    # Any report fails the test it comes from. Leaks of the toolkit's own are suppressed, each
+    # with its reason, in tests/lsan.supp; ours are not.
+    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
+    export LSAN_OPTIONS="suppressions=$EXPRESS_ROOT/tests/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+else
+    express_install_missing
+    build="$EXPRESS_ROOT/build"
+    express_build "$build"
+fi
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
+#include <X11/Xlib.h>
 
 namespace xdriver {
 
@@ -123,6 +124,23 @@ void Session::click(const QString& id, int x, int y)
 void Session::keys(const QString& id, const QStringList& keys)
 {
     tool("xdotool", QStringList{"windowfocus", "--sync", id, "key", "--delay", "30"} + keys);
+}
+
+void Session::close(const QString& id)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id.toULong();
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    QThread::msleep(30);
 }
 
 void Session::screenshot(const QString& id, const QString& path)

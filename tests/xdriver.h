@@ -38,6 +38,9 @@ public:
     QString role(const QString& id); // WM_WINDOW_ROLE
     void click(const QString& id, int x, int y);
     void keys(const QString& id, const QStringList& keys);
+    // What a window manager's close button sends: WM_DELETE_WINDOW, which the program may
+    // answer as it likes.
+    void close(const QString& id);
     void screenshot(const QString& id, const QString& path);
     // For failure messages: what the program is doing, or how it ended and what it said.
     QString describe();

@@ -1,6 +1,7 @@
 // The built program in a real X server, driven as a user would drive it: what windows appear,
 // what the process exits with, what it leaves in its working directory.
 
+#include "program.h"
 #include "xdriver.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@ using xdriver::Session;
 
 namespace {
 
-const QString kFrm1 = "Тест на интенет-зависимость";
 constexpr int kFrm1Client = 215; // logical pixels; the window adds the menu bar
 
 QString screenshotPath(const QString& name)
@@ -38,10 +38,12 @@ private slots:
     void unreadableQuestionFileIsReported();
     void menuExitShowsNoOtherWindow();
     void aboutOpensAndCloses();
+    void closingThroughTheFrame_data();
+    void closingThroughTheFrame();
 
 private:
     QString startBeside(bool withQuestions);
-    void clickStart(const QString& frm1);
+    void clickStart(const QString& frm1) { program::clickStart(*app_, frm1); }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<Session> app_;
@@ -73,15 +75,7 @@ QString TestEndToEnd::startBeside(bool withQuestions)
     if (withQuestions)
         QFile::copy(SAMPLE_QUESTIONS, dir_->filePath("q.txt"));
     app_->start(PROGRAM, dir_->path());
-    return app_->waitForWindow(kFrm1);
-}
-
-// The start button, below the menu bar.
-void TestEndToEnd::clickStart(const QString& frm1)
-{
-    const int menuBar = app_->size(frm1).height() - kFrm1Client;
-    QVERIFY(menuBar > 0);
-    app_->click(frm1, 128 + 76, menuBar + 168 + 16);
+    return app_->waitForWindow(program::kStart);
 }
 
 void TestEndToEnd::fullRunEndsWithTheVerdictsOk_data()
@@ -120,8 +114,8 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
         app_->screenshot(frm4, screenshotPath("Frm4"));
 
     for (int n = 1; n <= 20; ++n) {
-        app_->click(frm4, 72 + 10, 80 + 24 * score + 8); // the answer
-        app_->click(frm4, 488 + 29, 152 + 12);           // Ок
+        program::chooseAnswer(*app_, frm4, score);
+        program::clickOk(*app_, frm4);
     }
     const QString result = app_->waitForWindow(caption);
     QVERIFY2(!result.isEmpty(), qPrintable(app_->describe()));
@@ -131,7 +125,7 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QVERIFY(app_->hasIcon(result));
     app_->screenshot(result, screenshotPath(window));
 
-    app_->click(result, 290, 228); // Ok
+    program::clickResultOk(*app_, result);
     QCOMPARE(app_->exitStatus(), 0);
     QCOMPARE(hashOf(dir_->filePath("q.txt")), before);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -201,11 +195,8 @@ void TestEndToEnd::aboutOpensAndCloses()
 {
     const QString frm1 = startBeside(true);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
-    // Alt+С opens "&Справка"; its first item, "&О программе", is highlighted.
-    app_->keys(frm1, {"alt+Cyrillic_es"});
-    QVERIFY(xdriver::waitUntil([&] { return app_->windows().size() == 2; }));
-    app_->keys(frm1, {"Return"});
-    const QString about = app_->waitForWindow("О программе");
+    program::openAbout(*app_, frm1);
+    const QString about = app_->waitForWindow(program::kAbout);
     QVERIFY(!about.isEmpty());
     QVERIFY(app_->hasIcon(about));
     app_->screenshot(about, screenshotPath("Frm2"));
@@ -216,6 +207,83 @@ void TestEndToEnd::aboutOpensAndCloses()
 
     // The command on the menu bar itself, clicked.
     app_->click(frm1, 24, (app_->size(frm1).height() - kFrm1Client) / 2);
+    QCOMPARE(app_->exitStatus(), 0);
+}
+
+// Every window closed through its frame, in every state it can be seen in: the About window
+// only hides, any other ends the program with status 0 and takes every window with it.
+void TestEndToEnd::closingThroughTheFrame_data()
+{
+    QTest::addColumn<int>("confirmed"); // answers confirmed; -1: still at the start window
+    QTest::addColumn<bool>("chosen");   // an answer chosen on the question shown
+    QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("about"); // opened from the start window, so it outlives it
+    QTest::addColumn<QString>("closed");
+    QTest::addColumn<QString>("remains"); // the one window left; none: the program has ended
+
+    const QString none;
+    using program::kAbout, program::kStart, program::kTest;
+    QTest::newRow("start window") << -1 << false << 0 << false << kStart << none;
+    QTest::newRow("start window beside About") << -1 << false << 0 << true << kStart << none;
+    QTest::newRow("About beside the start window") << -1 << false << 0 << true << kAbout << kStart;
+    QTest::newRow("question 1, Ok hidden") << 0 << false << 0 << false << kTest << none;
+    QTest::newRow("question 1, Ok shown") << 0 << true << 0 << false << kTest << none;
+    QTest::newRow("question 20") << 19 << true << 0 << false << kTest << none;
+    QTest::newRow("test window beside About") << 3 << false << 0 << true << kTest << none;
+    QTest::newRow("About beside the test window") << 3 << false << 0 << true << kAbout << kTest;
+    for (int score : {0, 1, 3, 5}) {
+        const QString caption = program::resultCaption(score);
+        QTest::addRow("result window, total %d", 20 * score)
+            << 20 << false << score << false << caption << none;
+    }
+    const QString result = program::resultCaption(5);
+    QTest::newRow("result window beside About") << 20 << false << 5 << true << result << none;
+    QTest::newRow("About beside the result window") << 20 << false << 5 << true << kAbout << result;
+}
+
+void TestEndToEnd::closingThroughTheFrame()
+{
+    QFETCH(int, confirmed);
+    QFETCH(bool, chosen);
+    QFETCH(int, score);
+    QFETCH(bool, about);
+    QFETCH(QString, closed);
+    QFETCH(QString, remains);
+
+    const QString frm1 = startBeside(true);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
+    if (about) {
+        program::openAbout(*app_, frm1);
+        const QString frm2 = app_->waitForWindow(program::kAbout);
+        QVERIFY(!frm2.isEmpty());
+        app_->move(frm2, 800, 600); // off the other windows, which open mid-screen
+    }
+    if (confirmed >= 0) {
+        clickStart(frm1);
+        const QString frm4 = app_->waitForWindow(program::kTest);
+        QVERIFY2(!frm4.isEmpty(), qPrintable(app_->describe()));
+        for (int n = 0; n < confirmed; ++n) {
+            program::chooseAnswer(*app_, frm4, score);
+            program::clickOk(*app_, frm4);
+        }
+        if (chosen)
+            program::chooseAnswer(*app_, frm4, score);
+    }
+    const QString target = app_->waitForWindow(closed);
+    QVERIFY2(!target.isEmpty(), qPrintable(app_->describe()));
+    QCOMPARE(app_->windows().size(), about ? 2 : 1);
+
+    app_->close(target);
+    if (remains.isEmpty()) {
+        QCOMPARE(app_->exitStatus(), 0);
+        QCOMPARE(app_->process().readAllStandardError().trimmed(), QByteArray());
+        return;
+    }
+    QVERIFY2(xdriver::waitUntil([&] { return app_->windows().values() == QStringList{remains}; }),
+             qPrintable(app_->describe()));
+    QCOMPARE(app_->process().state(), QProcess::Running);
+    // What is left still works: closing it ends the run as its own close would.
+    app_->close(app_->windows().key(remains));
     QCOMPARE(app_->exitStatus(), 0);
 }
 

@@ -113,6 +113,11 @@ QString Session::role(const QString& id)
     return m.captured(1);
 }
 
+void Session::move(const QString& id, int x, int y)
+{
+    tool("xdotool", {"windowmove", "--sync", id, QString::number(x), QString::number(y)});
+}
+
 void Session::click(const QString& id, int x, int y)
 {
     tool("xdotool",

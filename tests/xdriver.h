@@ -35,7 +35,8 @@ public:
     QString waitForWindow(const QString& caption);
     QSize size(const QString& id);
     bool hasIcon(const QString& id);
-    QString role(const QString& id); // WM_WINDOW_ROLE
+    QString role(const QString& id);            // WM_WINDOW_ROLE
+    void move(const QString& id, int x, int y); // as a user drags a window aside
     void click(const QString& id, int x, int y);
     void keys(const QString& id, const QStringList& keys);
     // What a window manager's close button sends: WM_DELETE_WINDOW, which the program may

@@ -1,0 +1,47 @@
+#include "program.h"
+
+#include <QSize>
+
+namespace program {
+namespace {
+
+constexpr int kStartClientHeight = 215; // the window adds the menu bar above it
+
+} // namespace
+
+QString resultCaption(int score)
+{
+    const int total = 20 * score;
+    return total >= 20 && total < 80 ? "Результаы" : "Результаты";
+}
+
+void clickStart(xdriver::Session& app, const QString& frm1)
+{
+    const int menuBar = app.size(frm1).height() - kStartClientHeight;
+    app.click(frm1, 128 + 76, menuBar + 168 + 16);
+}
+
+void openAbout(xdriver::Session& app, const QString& frm1)
+{
+    // Alt+С opens "&Справка"; its first item, "&О программе", is highlighted.
+    app.keys(frm1, {"alt+Cyrillic_es"});
+    xdriver::waitUntil([&] { return app.windows().size() == 2; });
+    app.keys(frm1, {"Return"});
+}
+
+void chooseAnswer(xdriver::Session& app, const QString& frm4, int score)
+{
+    app.click(frm4, 72 + 10, 80 + 24 * score + 8);
+}
+
+void clickOk(xdriver::Session& app, const QString& frm4)
+{
+    app.click(frm4, 488 + 29, 152 + 12);
+}
+
+void clickResultOk(xdriver::Session& app, const QString& result)
+{
+    app.click(result, 290, 228);
+}
+
+} // namespace program

@@ -1,0 +1,26 @@
+#pragma once
+
+// Where a user of express-test clicks, in logical pixels of each window's client area, for the
+// end-to-end tests and the benchmarks that drive the real program.
+
+#include "xdriver.h"
+
+namespace program {
+
+inline const QString kStart = "Тест на интенет-зависимость";
+inline const QString kTest = "Тест";
+inline const QString kAbout = "О программе";
+inline const QString kError = "Ошибка";
+
+// The result window's caption for a test answered with `score` throughout.
+QString resultCaption(int score);
+
+// The start window's button, below the menu bar.
+void clickStart(xdriver::Session& app, const QString& frm1);
+// "&Справка" → "&О программе" with the keyboard.
+void openAbout(xdriver::Session& app, const QString& frm1);
+void chooseAnswer(xdriver::Session& app, const QString& frm4, int score);
+void clickOk(xdriver::Session& app, const QString& frm4);
+void clickResultOk(xdriver::Session& app, const QString& result);
+
+} // namespace program

@@ -40,9 +40,11 @@ bool waitUntil(const std::function<bool()>& done, int ms)
 QByteArray hashOf(const QString& path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-               : QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Streamed: a question file may be a gigabyte of holes.
+    if (!f.open(QIODevice::ReadOnly) || !hash.addData(&f))
+        return {};
+    return hash.result();
 }
 
 Session::~Session()

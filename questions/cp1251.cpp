@@ -30,6 +30,12 @@ char16_t decodeCp1251(unsigned char byte)
     return static_cast<char16_t>(kCyrillicA + (byte - 0xC0));
 }
 
+void decodeCp1251(std::span<const unsigned char> bytes, char16_t* out)
+{
+    for (const unsigned char byte : bytes)
+        *out++ = decodeCp1251(byte);
+}
+
 std::optional<unsigned char> encodeCp1251(char32_t ch)
 {
     if (ch < 0x80)

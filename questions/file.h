@@ -22,7 +22,8 @@ public:
     // may be read but not written opens read-only. Anything but a regular file is refused, so a
     // FIFO or a device can never block the program.
     bool open(const std::filesystem::path& path, std::string& reason);
-    bool size(std::uint64_t& bytes, std::string& reason) const;
+    // The size when it was opened: the check for a regular file reads it anyway.
+    std::uint64_t size() const { return size_; }
     // Reads up to buffer.size() bytes at offset; `got` falls short only at the end of the file.
     bool readAt(std::uint64_t offset, std::span<unsigned char> buffer, std::size_t& got,
                 std::string& reason) const;
@@ -30,6 +31,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 } // namespace questions

@@ -82,19 +82,7 @@ bool File::open(const std::filesystem::path& path, std::string& reason)
         return false;
     }
     fd_ = fd;
-    return true;
-}
-
-bool File::size(std::uint64_t& bytes, std::string& reason) const
-{
-    struct stat st
-    {
-    };
-    if (::fstat(fd_, &st) != 0) {
-        reason = reasonFor(errno);
-        return false;
-    }
-    bytes = static_cast<std::uint64_t>(st.st_size);
+    size_ = static_cast<std::uint64_t>(st.st_size);
     return true;
 }
 

@@ -8,8 +8,18 @@
 namespace questions {
 namespace {
 
-Read failed(const std::filesystem::path& path, const char* verb, const std::string& reason)
+// Only reports need the full path, and finding the working directory costs a system call that
+// a question shown can do without.
+std::filesystem::path fullPath(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(file, ec);
+    return ec ? file : path;
+}
+
+Read failed(const std::filesystem::path& file, const char* verb, const std::string& reason)
+{
+    const std::filesystem::path path = fullPath(file);
     Read r;
     r.status = Read::Status::Failed;
     r.path = path;
@@ -22,26 +32,17 @@ Read failed(const std::filesystem::path& path, const char* verb, const std::stri
 
 Read readQuestion(const std::filesystem::path& file, std::int16_t n)
 {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(file, ec);
-    if (ec)
-        path = file;
-
     if (n < 1)
-        return failed(path, "прочитать", "нет вопроса с номером " + std::to_string(n));
+        return failed(file, "прочитать", "нет вопроса с номером " + std::to_string(n));
 
     File f;
     std::string reason;
     if (!f.open(file, reason))
-        return failed(path, "открыть", reason);
-
-    std::uint64_t size = 0;
-    if (!f.size(size, reason))
-        return failed(path, "прочитать", reason);
-    if (size == 0) {
+        return failed(file, "открыть", reason);
+    if (f.size() == 0) {
         Read r;
         r.status = Read::Status::NoData;
-        r.path = path;
+        r.path = fullPath(file);
         return r;
     }
 
@@ -49,12 +50,11 @@ Read readQuestion(const std::filesystem::path& file, std::int16_t n)
     std::size_t got = 0;
     const auto offset = static_cast<std::uint64_t>(n - 1) * kRecordLength;
     if (!f.readAt(offset, record, got, reason))
-        return failed(path, "прочитать", reason);
+        return failed(file, "прочитать", reason);
     f.close();
 
     Read r;
     r.status = Read::Status::Shown;
-    r.path = path;
     r.text = questionText(record);
     return r;
 }

@@ -19,7 +19,7 @@ struct Read
     Status status = Status::Failed;
     std::u16string text;
     std::string message;        // UTF-8, in Russian
-    std::filesystem::path path; // the file's full path, for reports
+    std::filesystem::path path; // the file's full path, for reports (NoData and Failed)
 };
 
 // Question n is record n, at byte offset (n - 1) * 255. The file is opened (created empty when

@@ -2,23 +2,24 @@
 
 #include "cp1251.h"
 
+#include <algorithm>
+
 namespace questions {
 
 std::u16string questionText(Record record)
 {
-    std::u16string text;
-    text.reserve(record.size());
-    for (unsigned char byte : record)
-        text.push_back(decodeCp1251(byte));
+    // Only byte 0x20 decodes to U+0020 and only 0x00 to U+0000, so the trim and the cut are
+    // found on the bytes, and just the text shown is decoded.
+    const unsigned char* begin = record.data();
+    const unsigned char* end = begin + record.size();
+    while (begin != end && *begin == ' ')
+        ++begin;
+    while (end != begin && end[-1] == ' ')
+        --end;
+    end = std::find(begin, end, '\0');
 
-    const auto first = text.find_first_not_of(u' ');
-    if (first == std::u16string::npos)
-        return {};
-    const auto last = text.find_last_not_of(u' ');
-    text = text.substr(first, last - first + 1);
-
-    if (const auto nul = text.find(u'\0'); nul != std::u16string::npos)
-        text.resize(nul);
+    std::u16string text(static_cast<std::size_t>(end - begin), u'\0');
+    decodeCp1251({begin, end}, text.data());
     return text;
 }
 

@@ -223,8 +223,10 @@ void TestQuestionFile::nameIsResolvedAgainstTheWorkingDirectory()
 
     QCOMPARE(shown(questions::readQuestion(questions::kQuestionFile, 1)), "here");
     QVERIFY(QDir::setCurrent(path("other")));
+    QCOMPARE(shown(questions::readQuestion(questions::kQuestionFile, 1)), "there");
+    write({}, "other/q.txt");
     const Read r = questions::readQuestion(questions::kQuestionFile, 1);
-    QCOMPARE(shown(r), "there");
+    QCOMPARE(r.status, Read::Status::NoData);
     QCOMPARE(QString::fromStdString(r.path.string()), path("other/q.txt"));
 }
 

@@ -675,8 +675,9 @@ void TestWindows::everyWindowHasTheIcon()
     for (QWidget* window : allWindows()) {
         const QIcon icon = window->windowIcon();
         QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
-        QCOMPARE(icon.availableSizes().size(), 5);
-        QCOMPARE(icon.actualSize(QSize(48, 48)), QSize(48, 48));
+        // The title bar's and the task switcher's sizes, at 1x and 2x; no more, for every size
+        // set is decoded at start-up.
+        QCOMPARE(icon.availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {48, 48}}));
     }
 }
 

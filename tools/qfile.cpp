@@ -142,11 +142,12 @@ bool looksLikeUtf8(std::span<const unsigned char> record)
 
 std::string where(const std::string& file, const Diagnostic& d)
 {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
     std::string s = file;
     if (d.line > 0)
-        s += ":" + std::to_string(d.line);
+        s.append(":").append(std::to_string(d.line));
     if (d.column > 0)
-        s += ":" + std::to_string(d.column);
+        s.append(":").append(std::to_string(d.column));
     return s;
 }
 
@@ -331,8 +332,10 @@ Checked check(std::span<const unsigned char> bytes)
         std::copy(part.begin(), part.end(), record.begin());
 
         const int n = static_cast<int>(i) + 1;
-        std::string line = (n < 10 ? " " : "") + std::to_string(n) + ": " +
-                           printable(questions::questionText(record));
+        std::string line = n < 10 ? " " : "";
+        line.append(std::to_string(n))
+            .append(": ")
+            .append(printable(questions::questionText(record)));
         if (n > kQuestionCount)
             line += "   (не читается)";
         checked.listing.push_back(line);

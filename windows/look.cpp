@@ -24,7 +24,7 @@ QFont verdictFont()
 QIcon windowIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 48, 128, 256})
+    for (int size : {16, 32, 48}) // the sizes built into the program
         icon.addFile(QString(":/icons/express-test-%1.png").arg(size), QSize(size, size));
     return icon;
 }

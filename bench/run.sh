@@ -9,27 +9,16 @@ EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
 runs=${1:-15}
 
-express_install_missing libbenchmark-dev libxtst-dev python3-tk
 build="$EXPRESS_ROOT/build-bench"
-express_build "$build" -DCMAKE_BUILD_TYPE=Release -DEXPRESS_BENCH=ON -DBUILD_TESTING=OFF \
-    >/dev/null
-
+if [ -z "${EXPRESS_BENCH_SERVER:-}" ]; then
+    express_install_missing libbenchmark-dev libxtst-dev python3-tk
+    express_build "$build" -DCMAKE_BUILD_TYPE=Release -DEXPRESS_BENCH=ON -DBUILD_TESTING=OFF \
+        >/dev/null
+    # The rest on an X server of our own, with nothing else on it to map windows.
+    EXPRESS_BENCH_SERVER=1 exec "$EXPRESS_ROOT/tests/with-xvfb.sh" "$0" "$@"
+fi
 work=$(mktemp -d)
-display_log="$work/xvfb.log"
-cleanup() {
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A server of our own, with nothing else on it to map windows.
-for n in $(seq 90 130); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$display_log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 cp "$build/data/q.txt" "$work/"

@@ -52,7 +52,7 @@ private:
 void TestEndToEnd::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under xvfb-run");
+        QSKIP("needs an X server: run under tests/with-xvfb.sh");
     QVERIFY(QDir().mkpath(SCREENSHOT_DIR));
 }
 

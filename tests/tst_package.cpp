@@ -173,7 +173,7 @@ void TestPackage::startInstalled(Session& app)
 void TestPackage::installedProgramStartsFromItsMenuEntry()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under xvfb-run");
+        QSKIP("needs an X server: run under tests/with-xvfb.sh");
     Session app;
     startInstalled(app);
     const QString frm1 = app.waitForWindow("Тест на интенет-зависимость");
@@ -186,7 +186,7 @@ void TestPackage::installedProgramStartsFromItsMenuEntry()
 void TestPackage::installedQuestionsAreReadWithoutWriteAccess()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under xvfb-run");
+        QSKIP("needs an X server: run under tests/with-xvfb.sh");
     const QString q = installed("/usr/share/express-test/q.txt");
     const QByteArray before = xdriver::hashOf(q);
     Session app;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSize>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <X11/Xlib.h>
@@ -164,6 +165,18 @@ QString Session::describe()
                     : QString("ended with %1 (%2)")
                           .arg(process_->exitCode())
                           .arg(process_->exitStatus() == QProcess::NormalExit ? "normal" : "crash");
+    if (process_->state() == QProcess::Running &&
+        !QStandardPaths::findExecutable("gdb").isEmpty()) {
+        // Where it is stuck, when it is.
+        const QString stacks = tool("gdb", {"-p", QString::number(process_->processId()), "-batch",
+                                            "-ex", "thread apply all bt 25"});
+        QStringList frames;
+        for (const QString& line : stacks.split('\n')) {
+            if (line.startsWith('#') || line.startsWith("Thread"))
+                frames << line.left(160);
+        }
+        s += "; stacks:\n" + frames.join('\n');
+    }
     const QByteArray err = process_->readAllStandardError();
     if (!err.isEmpty())
         s += "; stderr: " + QString::fromUtf8(err);

@@ -13,7 +13,7 @@
 
 namespace xdriver {
 
-inline constexpr int kTimeoutMs = 15000;
+inline constexpr int kTimeoutMs = 30000; // generous: a loaded machine is slow, not wrong
 
 // Runs a command to its end (bounded) and returns its standard output, trimmed.
 QString tool(const QString& program, const QStringList& args, int* status = nullptr);

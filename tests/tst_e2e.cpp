@@ -74,8 +74,7 @@ QString TestEndToEnd::startBeside(bool withQuestions)
 {
     if (withQuestions)
         QFile::copy(SAMPLE_QUESTIONS, dir_->filePath("q.txt"));
-    app_->start(PROGRAM, dir_->path());
-    return app_->waitForWindow(program::kStart);
+    return app_->launch(PROGRAM, dir_->path(), program::kStart);
 }
 
 void TestEndToEnd::fullRunEndsWithTheVerdictsOk_data()

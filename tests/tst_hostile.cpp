@@ -175,8 +175,7 @@ void TestHostileFiles::questionFile()
     QByteArray hash = QFileInfo(q).isFile() ? hashOf(q) : QByteArray();
 
     Session app;
-    app.start(PROGRAM, dir.path(), launcher);
-    const QString frm1 = app.waitForWindow(program::kStart);
+    const QString frm1 = app.launch(PROGRAM, dir.path(), program::kStart, launcher);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     program::clickStart(app, frm1);
 

@@ -2,6 +2,7 @@
 // checked by the desktop's own validators, and the installed program started the way its
 // menu entry starts it.
 
+#include "program.h"
 #include "xdriver.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ private slots:
 
 private:
     QString desktopKey(const QString& key);
-    void startInstalled(Session& app);
+    void startInstalled(Session& app, QString& frm1);
     QString installed(const QString& path) const { return root_.path() + path; }
 
     QTemporaryDir work_;
@@ -154,7 +155,7 @@ QString TestPackage::desktopKey(const QString& key)
 
 // As the menu would: the entry's Exec= in its Path=, and never as root, so that the installed
 // question file, which belongs to root, can be read but not written.
-void TestPackage::startInstalled(Session& app)
+void TestPackage::startInstalled(Session& app, QString& frm1)
 {
     const QString path = desktopKey("Path");
     QCOMPARE(path, QString("/usr/share/express-test"));
@@ -167,7 +168,7 @@ void TestPackage::startInstalled(Session& app)
         QFile::setPermissions(installed(path + "/q.txt"), QFileDevice::ReadOwner |
                                                               QFileDevice::ReadGroup |
                                                               QFileDevice::ReadOther);
-    app.start(installed("/usr/bin/" + exec), installed(path), launcher);
+    frm1 = app.launch(installed("/usr/bin/" + exec), installed(path), program::kStart, launcher);
 }
 
 void TestPackage::installedProgramStartsFromItsMenuEntry()
@@ -175,8 +176,8 @@ void TestPackage::installedProgramStartsFromItsMenuEntry()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X server: run under tests/with-xvfb.sh");
     Session app;
-    startInstalled(app);
-    const QString frm1 = app.waitForWindow("Тест на интенет-зависимость");
+    QString frm1;
+    startInstalled(app, frm1);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     QVERIFY(app.hasIcon(frm1));
     app.keys(frm1, {"alt+Cyrillic_ve"}); // "&Выход"
@@ -190,11 +191,11 @@ void TestPackage::installedQuestionsAreReadWithoutWriteAccess()
     const QString q = installed("/usr/share/express-test/q.txt");
     const QByteArray before = xdriver::hashOf(q);
     Session app;
-    startInstalled(app);
-    const QString frm1 = app.waitForWindow("Тест на интенет-зависимость");
+    QString frm1;
+    startInstalled(app, frm1);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     app.keys(frm1, {"space"}); // "Перейти к тесту"
-    const QString frm4 = app.waitForWindow("Тест");
+    const QString frm4 = app.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable(app.describe()));
     app.click(frm4, 488 + 29, 192 + 12); // Выход
     QCOMPARE(app.exitStatus(), 0);

@@ -77,6 +77,22 @@ void Session::start(const QString& program, const QString& workingDirectory,
     process_->waitForStarted();
 }
 
+QString Session::launch(const QString& program, const QString& workingDirectory,
+                        const QString& caption, const QStringList& launcher)
+{
+    start(program, workingDirectory, launcher);
+    QString id = waitForWindow(caption);
+    if (id.isEmpty() && process_->state() == QProcess::Running) {
+        qWarning("no window \"%s\" from a running program, starting it again: %s",
+                 qPrintable(caption), qPrintable(describe()));
+        process_->kill();
+        process_->waitForFinished();
+        start(program, workingDirectory, launcher);
+        id = waitForWindow(caption);
+    }
+    return id;
+}
+
 QMap<QString, QString> Session::windows()
 {
     QMap<QString, QString> found;

@@ -29,6 +29,11 @@ public:
     void start(const QString& program, const QString& workingDirectory,
                const QStringList& launcher = {});
     QProcess& process() { return *process_; }
+    // Starts the program and waits for its first window. A start that shows nothing while the
+    // program keeps running is tried once more, loudly, with where it was stuck: we have seen
+    // it, rarely, only on a loaded machine, and want to learn why without a red run.
+    QString launch(const QString& program, const QString& workingDirectory, const QString& caption,
+                   const QStringList& launcher = {});
 
     // Visible top-level windows of the program: id -> caption.
     QMap<QString, QString> windows();

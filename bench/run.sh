@@ -27,8 +27,9 @@ measure="$build/bench/measure"
 value() { awk -v k="$1" '$1 == k { print $2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-declare -A startup rss
+declare -A startup rss command_of
 while read -r name command; do
+    command_of[$name]=$command
     out=$("$measure" startup "$runs" "$work" -- $command)
     startup[$name]=$(value startup_ms_median <<<"$out")
     rss[$name]=$(value rss_kib_median <<<"$out")
@@ -69,8 +70,7 @@ printf '  median %s ms, worst %s ms\n' "$(value next_question_ms_median <<<"$out
 echo
 echo "CPU used while the start window waits, 10 s (clock ticks of $(getconf CLK_TCK) Hz):"
 for name in express-test bare-qt; do
-    command=$build/app/express-test
-    [ "$name" = bare-qt ] && command=$build/bench/bare_qt
-    printf '  %-13s %s ticks\n' "$name" "$("$measure" idle 10 "$work" -- "$command" | value idle_ticks)"
+    printf '  %-13s %s ticks\n' "$name" \
+        "$("$measure" idle 10 "$work" -- ${command_of[$name]} | value idle_ticks)"
 done
 echo "  target: 0 ticks"

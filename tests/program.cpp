@@ -15,10 +15,14 @@ QString resultCaption(int score)
     return total >= 20 && total < 80 ? "Результаы" : "Результаты";
 }
 
+int menuBarHeight(xdriver::Session& app, const QString& frm1)
+{
+    return app.size(frm1).height() - kStartClientHeight;
+}
+
 void clickStart(xdriver::Session& app, const QString& frm1)
 {
-    const int menuBar = app.size(frm1).height() - kStartClientHeight;
-    app.click(frm1, 128 + 76, menuBar + 168 + 16);
+    app.click(frm1, 128 + 76, menuBarHeight(app, frm1) + 168 + 16);
 }
 
 void openAbout(xdriver::Session& app, const QString& frm1)

@@ -15,6 +15,8 @@ inline const QString kError = "Ошибка";
 // The result window's caption for a test answered with `score` throughout.
 QString resultCaption(int score);
 
+// The start window's menu bar, above its client area.
+int menuBarHeight(xdriver::Session& app, const QString& frm1);
 // The start window's button, below the menu bar.
 void clickStart(xdriver::Session& app, const QString& frm1);
 // "&Справка" → "&О программе" with the keyboard.

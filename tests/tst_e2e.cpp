@@ -14,8 +14,6 @@ using xdriver::Session;
 
 namespace {
 
-constexpr int kFrm1Client = 215; // logical pixels; the window adds the menu bar
-
 QString screenshotPath(const QString& name)
 {
     return QString(SCREENSHOT_DIR) + "/" + name + ".png";
@@ -205,7 +203,7 @@ void TestEndToEnd::aboutOpensAndCloses()
     QVERIFY(xdriver::waitUntil([&] { return app_->windows().keys() == QStringList{frm1}; }));
 
     // The command on the menu bar itself, clicked.
-    app_->click(frm1, 24, (app_->size(frm1).height() - kFrm1Client) / 2);
+    app_->click(frm1, 24, program::menuBarHeight(*app_, frm1) / 2);
     QCOMPARE(app_->exitStatus(), 0);
 }
 

@@ -1,3 +1,5 @@
+#include "answers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -71,18 +73,6 @@ public:
         log << QString("finish ") + nameOf(r);
     }
 };
-
-// Twenty scores of 0..5 that add up to `total`.
-QList<int> answersFor(int total)
-{
-    QList<int> scores;
-    for (int i = 0; i < 20; ++i) {
-        const int s = qMin(5, total);
-        scores << s;
-        total -= s;
-    }
-    return scores;
-}
 
 } // namespace
 

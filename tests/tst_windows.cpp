@@ -1,3 +1,5 @@
+#include "answers.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -45,18 +47,6 @@ QStringList visibleWindows()
     }
     names.sort();
     return names;
-}
-
-// Twenty scores of 0..5 that add up to `total`.
-QList<int> answersFor(int total)
-{
-    QList<int> scores;
-    for (int i = 0; i < 20; ++i) {
-        const int s = qMin(5, total);
-        scores << s;
-        total -= s;
-    }
-    return scores;
 }
 
 double luminance(QColor c)

@@ -15,7 +15,7 @@ if [ -z "${EXPRESS_BENCH_SERVER:-}" ]; then
     express_build "$build" -DCMAKE_BUILD_TYPE=Release -DEXPRESS_BENCH=ON -DBUILD_TESTING=OFF \
         >/dev/null
     # The rest on an X server of our own, with nothing else on it to map windows.
-    EXPRESS_BENCH_SERVER=1 exec "$EXPRESS_ROOT/tests/with-xvfb.sh" "$0" "$@"
+    EXPRESS_BENCH_SERVER=1 exec "$EXPRESS_ROOT/autotests/with-xvfb.sh" "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -20,13 +20,13 @@ if [ "$mode" = sanitize ]; then
     CC=clang CXX=clang++ express_build "$build" -DEXPRESS_SANITIZE=ON -DEXPRESS_FUZZ=ON \
         -DCMAKE_BUILD_TYPE=Debug
     # Any report fails the test it comes from. Leaks of the toolkit's own are suppressed, each
-    # with its reason, in tests/lsan.supp; ours are not.
+    # with its reason, in autotests/lsan.supp; ours are not.
     export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
     # A copy anyone can read: some tests run the program as another user, and the checkout
     # may sit in a folder only its owner can enter.
     suppressions=$(mktemp /tmp/express-lsan.XXXXXX.supp)
     trap 'rm -f "$suppressions"' EXIT
-    cp "$EXPRESS_ROOT/tests/lsan.supp" "$suppressions"
+    cp "$EXPRESS_ROOT/autotests/lsan.supp" "$suppressions"
     chmod 644 "$suppressions"
     export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

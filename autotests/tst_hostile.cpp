@@ -56,7 +56,7 @@ private:
 void TestHostileFiles::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under tests/with-xvfb.sh");
+        QSKIP("needs an X server: run under autotests/with-xvfb.sh");
     QVERIFY(QDir().mkpath(SCREENSHOT_DIR));
 }
 

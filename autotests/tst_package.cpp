@@ -174,7 +174,7 @@ void TestPackage::startInstalled(Session& app, QString& frm1)
 void TestPackage::installedProgramStartsFromItsMenuEntry()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under tests/with-xvfb.sh");
+        QSKIP("needs an X server: run under autotests/with-xvfb.sh");
     Session app;
     QString frm1;
     startInstalled(app, frm1);
@@ -187,7 +187,7 @@ void TestPackage::installedProgramStartsFromItsMenuEntry()
 void TestPackage::installedQuestionsAreReadWithoutWriteAccess()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under tests/with-xvfb.sh");
+        QSKIP("needs an X server: run under autotests/with-xvfb.sh");
     const QString q = installed("/usr/share/express-test/q.txt");
     const QByteArray before = xdriver::hashOf(q);
     Session app;

@@ -50,7 +50,7 @@ private:
 void TestEndToEnd::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server: run under tests/with-xvfb.sh");
+        QSKIP("needs an X server: run under autotests/with-xvfb.sh");
     QVERIFY(QDir().mkpath(SCREENSHOT_DIR));
 }
 

@@ -25,12 +25,19 @@ void clickStart(xdriver::Session& app, const QString& frm1)
     app.click(frm1, 128 + 76, menuBarHeight(app, frm1) + 168 + 16);
 }
 
-void openAbout(xdriver::Session& app, const QString& frm1)
+QString openAbout(xdriver::Session& app, const QString& frm1)
 {
     // Alt+С opens "&Справка"; its first item, "&О программе", is highlighted.
-    app.keys(frm1, {"alt+Cyrillic_es"});
-    xdriver::waitUntil([&] { return app.windows().size() == 2; });
-    app.keys(frm1, {"Return"});
+    if (!app.keys(frm1, {"alt+Cyrillic_es"}))
+        return {};
+    const bool menuOpen = xdriver::waitUntil([&] { return app.windows().size() == 2; });
+    if (!menuOpen) {
+        qWarning("the Справка menu did not open: %s", qPrintable(app.describe()));
+        return {};
+    }
+    if (!app.keys(frm1, {"Return"}))
+        return {};
+    return app.waitForWindow(kAbout);
 }
 
 void chooseAnswer(xdriver::Session& app, const QString& frm4, int score)

@@ -135,19 +135,19 @@ void TestEndToEnd::keyboardAloneTakesTheWholeTest()
 {
     const QString frm1 = startBeside(true);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
-    app_->keys(frm1, {"space"}); // "Перейти к тесту" has the focus
+    QVERIFY(app_->keys(frm1, {"space"})); // "Перейти к тесту" has the focus
     const QString frm4 = app_->waitForWindow("Тест");
     QVERIFY2(!frm4.isEmpty(), qPrintable(app_->describe()));
     for (int n = 1; n <= 20; ++n) {
         // The focus starts on the question box. Tab enters the answers where it last left
         // them; Up to the first, then score 2 is two steps down.
-        app_->keys(frm4, {"Tab", "Up", "Up", "Up", "Up", "Up", "Down", "Down", "space", "Tab",
-                          "Tab", "space"});
+        QVERIFY(app_->keys(frm4, {"Tab", "Up", "Up", "Up", "Up", "Up", "Down", "Down", "space",
+                                  "Tab", "Tab", "space"}));
     }
     const QString result = app_->waitForWindow("Результаы"); // 40: the 20 to 49 verdict
     QVERIFY2(!result.isEmpty(), qPrintable(app_->describe()));
     QCOMPARE(app_->role(result), "Frm5");
-    app_->keys(result, {"space"});
+    QVERIFY(app_->keys(result, {"space"}));
     QCOMPARE(app_->exitStatus(), 0);
 }
 
@@ -174,7 +174,7 @@ void TestEndToEnd::unreadableQuestionFileIsReported()
     QVERIFY2(!report.isEmpty(), "no error report");
     QCOMPARE(app_->process().state(), QProcess::Running); // it waits for the user
     app_->screenshot(report, screenshotPath("error-report"));
-    app_->keys(report, {"Return"});
+    QVERIFY(app_->keys(report, {"Return"}));
     QCOMPARE(app_->exitStatus(), 2);
     QVERIFY(QFileInfo(dir_->filePath("q.txt")).isDir());
 }
@@ -183,7 +183,7 @@ void TestEndToEnd::menuExitShowsNoOtherWindow()
 {
     const QString frm1 = startBeside(true);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
-    app_->keys(frm1, {"alt+Cyrillic_ve"}); // Alt+В: "&Выход"
+    QVERIFY(app_->keys(frm1, {"alt+Cyrillic_ve"})); // Alt+В: "&Выход"
     QCOMPARE(app_->exitStatus(), 0);
     QCOMPARE(app_->process().readAllStandardError().trimmed(), QByteArray());
 }
@@ -192,9 +192,8 @@ void TestEndToEnd::aboutOpensAndCloses()
 {
     const QString frm1 = startBeside(true);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
-    program::openAbout(*app_, frm1);
-    const QString about = app_->waitForWindow(program::kAbout);
-    QVERIFY(!about.isEmpty());
+    const QString about = program::openAbout(*app_, frm1);
+    QVERIFY2(!about.isEmpty(), qPrintable(app_->describe()));
     QVERIFY(app_->hasIcon(about));
     app_->screenshot(about, screenshotPath("Frm2"));
     QCOMPARE(app_->windows().size(), 2);
@@ -250,9 +249,8 @@ void TestEndToEnd::closingThroughTheFrame()
     const QString frm1 = startBeside(true);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     if (about) {
-        program::openAbout(*app_, frm1);
-        const QString frm2 = app_->waitForWindow(program::kAbout);
-        QVERIFY(!frm2.isEmpty());
+        const QString frm2 = program::openAbout(*app_, frm1);
+        QVERIFY2(!frm2.isEmpty(), qPrintable(app_->describe()));
         app_->move(frm2, 800, 600); // off the other windows, which open mid-screen
     }
     if (confirmed >= 0) {

@@ -213,7 +213,7 @@ void TestHostileFiles::questionFile()
     case Outcome::Reported: {
         const QString report = app.waitForWindow(program::kError);
         QVERIFY2(!report.isEmpty(), qPrintable(app.describe()));
-        app.keys(report, {"Return"});
+        QVERIFY(app.keys(report, {"Return"}));
         QCOMPARE(app.exitStatus(), 2);
         break;
     }

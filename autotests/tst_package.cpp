@@ -180,7 +180,7 @@ void TestPackage::installedProgramStartsFromItsMenuEntry()
     startInstalled(app, frm1);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     QVERIFY(app.hasIcon(frm1));
-    app.keys(frm1, {"alt+Cyrillic_ve"}); // "&Выход"
+    QVERIFY(app.keys(frm1, {"alt+Cyrillic_ve"})); // "&Выход"
     QCOMPARE(app.exitStatus(), 0);
 }
 
@@ -194,7 +194,7 @@ void TestPackage::installedQuestionsAreReadWithoutWriteAccess()
     QString frm1;
     startInstalled(app, frm1);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
-    app.keys(frm1, {"space"}); // "Перейти к тесту"
+    QVERIFY(app.keys(frm1, {"space"})); // "Перейти к тесту"
     const QString frm4 = app.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable(app.describe()));
     app.click(frm4, 488 + 29, 192 + 12); // Выход

@@ -10,8 +10,65 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace xdriver {
+namespace {
+
+// A window that goes away between two requests is an answer, not a reason to end the tests.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The keys of a list such as {"alt+Cyrillic_es", "Return"} that no keycode of the server has.
+QString notInKeymap(const QStringList& keys)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return "any key (no X server)";
+    QStringList missing;
+    for (const QString& combination : keys) {
+        for (const QString& name : combination.split('+')) {
+            const QByteArray sym = name.toLatin1();
+            KeySym keysym = XStringToKeysym(sym.constData());
+            if (keysym == NoSymbol && sym.size() == 1) // xdotool takes "a" as well as "A"
+                keysym = static_cast<KeySym>(sym.at(0));
+            const bool modifier = QStringList{"alt", "ctrl", "shift", "super"}.contains(name);
+            if (!modifier && (keysym == NoSymbol || XKeysymToKeycode(display, keysym) == 0))
+                missing << name;
+        }
+    }
+    XCloseDisplay(display);
+    return missing.join(", ");
+}
+
+// What the window shows now, as raw pixels; empty when it is not on screen or is one colour.
+QByteArray looks(const QString& id)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    XSetErrorHandler(ignoreErrors);
+    QByteArray pixels;
+    XWindowAttributes attributes{};
+    const Window window = id.toULong();
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+        if (XImage* image =
+                XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+            const int bytes = image->bytes_per_line * image->height;
+            pixels = QByteArray(image->data, bytes);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    if (pixels.size() >= 4 && pixels.count(pixels.left(4)) * 4 == pixels.size())
+        return {}; // not drawn yet
+    return pixels;
+}
+
+} // namespace
 
 QString tool(const QString& program, const QStringList& args, int* status)
 {
@@ -81,16 +138,7 @@ QString Session::launch(const QString& program, const QString& workingDirectory,
                         const QString& caption, const QStringList& launcher)
 {
     start(program, workingDirectory, launcher);
-    QString id = waitForWindow(caption);
-    if (id.isEmpty() && process_->state() == QProcess::Running) {
-        qWarning("no window \"%s\" from a running program, starting it again: %s",
-                 qPrintable(caption), qPrintable(describe()));
-        process_->kill();
-        process_->waitForFinished();
-        start(program, workingDirectory, launcher);
-        id = waitForWindow(caption);
-    }
-    return id;
+    return waitForWindow(caption);
 }
 
 QMap<QString, QString> Session::windows()
@@ -141,13 +189,27 @@ void Session::click(const QString& id, int x, int y)
 {
     tool("xdotool",
          {"mousemove", "--window", id, QString::number(x), QString::number(y), "click", "1"});
-    // Let the program take the click before the pointer moves on.
-    QThread::msleep(30);
+    // No pause is needed before the next step: the program takes its input events in the order
+    // the server sends them, each after the handlers of the one before.
 }
 
-void Session::keys(const QString& id, const QStringList& keys)
+bool Session::focus(const QString& id)
 {
-    tool("xdotool", QStringList{"windowfocus", "--sync", id, "key", "--delay", "30"} + keys);
+    int status = 0;
+    tool("xdotool", {"windowfocus", "--sync", id}, &status);
+    return status == 0;
+}
+
+bool Session::keys(const QString& id, const QStringList& keys)
+{
+    if (const QString missing = notInKeymap(keys); !missing.isEmpty()) {
+        qWarning("the X server's keymap has no key for %s", qPrintable(missing));
+        return false;
+    }
+    int status = 0;
+    tool("xdotool", QStringList{"windowfocus", "--sync", id, "key", "--delay", "30"} + keys,
+         &status);
+    return status == 0;
 }
 
 void Session::close(const QString& id)
@@ -164,12 +226,17 @@ void Session::close(const QString& id)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
     XCloseDisplay(display);
-    QThread::msleep(30);
 }
 
 void Session::screenshot(const QString& id, const QString& path)
 {
-    QThread::msleep(150); // the first paint
+    QByteArray last;
+    waitUntil([&] {
+        const QByteArray now = looks(id);
+        const bool settled = !now.isEmpty() && now == last;
+        last = now;
+        return settled;
+    });
     tool("import", {"-window", id, path});
 }
 

@@ -29,9 +29,8 @@ public:
     void start(const QString& program, const QString& workingDirectory,
                const QStringList& launcher = {});
     QProcess& process() { return *process_; }
-    // Starts the program and waits for its first window. A start that shows nothing while the
-    // program keeps running is tried once more, loudly, with where it was stuck: we have seen
-    // it, rarely, only on a loaded machine, and want to learn why without a red run.
+    // Starts the program and waits for its first window; empty if none came (describe() then
+    // tells why, with the stacks of a program that runs but shows nothing).
     QString launch(const QString& program, const QString& workingDirectory, const QString& caption,
                    const QStringList& launcher = {});
 
@@ -43,10 +42,15 @@ public:
     QString role(const QString& id);            // WM_WINDOW_ROLE
     void move(const QString& id, int x, int y); // as a user drags a window aside
     void click(const QString& id, int x, int y);
-    void keys(const QString& id, const QStringList& keys);
+    // The input focus, as a window manager gives it to a window that opens (Xvfb runs none).
+    [[nodiscard]] bool focus(const QString& id);
+    // Types into the window, only keys that the server's keymap holds (false, with a warning,
+    // for any other: xdotool would remap a spare keycode for it while the program runs).
+    [[nodiscard]] bool keys(const QString& id, const QStringList& keys);
     // What a window manager's close button sends: WM_DELETE_WINDOW, which the program may
     // answer as it likes.
     void close(const QString& id);
+    // Once the window's picture has settled: two looks in a row alike, and not a blank.
     void screenshot(const QString& id, const QString& path);
     // For failure messages: what the program is doing, or how it ended and what it said.
     QString describe();

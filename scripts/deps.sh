@@ -7,6 +7,10 @@ EXPRESS_PACKAGES=(
     fonts-liberation      # Liberation Serif stands in for Times New Roman
     fonts-dejavu-core     # the default dialog font
     xvfb xauth xdotool x11-utils imagemagick  # the real program under a real X server
+    x11-xkb-utils                             # the test server's Latin and Cyrillic keymap
+    orca at-spi2-core dbus python3-pyatspi    # the real screen reader on its own buses
+    weston qt6-wayland                        # the real program on a headless Wayland desktop
+    lintian reuse groff-base man-db           # the checks a distribution runs
     libx11-dev                                # the tests close windows as a window manager does
     dpkg-dev file                             # CPack's .deb and its library dependencies
     desktop-file-utils appstream              # validators for the desktop entry and metainfo

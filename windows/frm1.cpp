@@ -29,6 +29,9 @@ Frm1::Frm1(QWidget* parent) : QMainWindow(parent)
     Cmd1->setGeometry(look::twipRect(1920, 2520, 2295, 495));
     Lbl1 = look::addText(client, "Lbl1", texts::kIntroduction, look::twipRect(360, 360, 5415, 1815),
                          look::textFont(), Qt::AlignHCenter);
+    // The button has the focus when the window opens, so a screen reader reads the
+    // introduction with it: the label itself never takes the focus.
+    Cmd1->setAccessibleDescription(look::shown(texts::kIntroduction).trimmed());
     Cmd1->setFocus();
 
     connect(Cmd1, &QPushButton::clicked, this, &Frm1::startRequested);

@@ -3,7 +3,6 @@
 #include "look.h"
 #include "texts.h"
 
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -12,33 +11,11 @@
 #include <questions/questionfile.h>
 #include <test/question.h>
 
-namespace {
-
-constexpr char kAnswerBoxName[] = "answers";
-
-QAccessibleInterface* answerGroupInterface(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("QWidget") && object && object->isWidgetType() &&
-        object->objectName() == QLatin1String(kAnswerBoxName))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
-    return nullptr;
-}
-
-void installAnswerGroupAccessibility()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(answerGroupInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-} // namespace
-
 Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     look::setUpWindow(this, "Frm4", texts::kFrm4Caption);
     look::setUpClient(this, look::twipSize(9165, 3615));
+    look::setAccessibleRole(this, QAccessible::Window);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
@@ -49,10 +26,10 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     // The six answers share an invisible box, so that assistive tools present them as one group
     // answering the question on screen; on screen they keep their places in the window.
     answerBox_ = new QWidget(this);
-    answerBox_->setObjectName(kAnswerBoxName);
+    answerBox_->setObjectName("answers");
     answerBox_->setGeometry(look::twipRect(1080, 1200, 5300, 5 * 360 + 260));
     answerBox_->setAccessibleName(QString::fromUtf8(texts::kAnswersName));
-    installAnswerGroupAccessibility();
+    look::setAccessibleRole(answerBox_, QAccessible::Grouping);
 
     answers_ = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
@@ -132,6 +109,16 @@ void Frm4::clearAnswers()
 
 void Frm4::setOkVisible(bool visible)
 {
+    if (!visible && Cmd4->hasFocus()) {
+        // Hiding the focused Ок would pass the focus on as Tab does, and a line edit reached by
+        // Tab selects its whole text: every question after the first would come up selected
+        // (and a screen reader say so). The focus goes where Tab would take it, as a plain move;
+        // after the last question the window is about to go, and the focus with it.
+        if (test_.nomer() <= test::kQuestionCount)
+            Text1->setFocus(Qt::OtherFocusReason);
+        else
+            Cmd4->clearFocus();
+    }
     Cmd4->setVisible(visible);
 }
 

@@ -1,9 +1,27 @@
 #include "look.h"
 
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QWidget>
 
 namespace look {
+namespace {
+
+constexpr char kRoleProperty[] = "expressAccessibleRole";
+
+// Asked for the most derived class first, so it comes before the toolkit's own interface.
+QAccessibleInterface* interfaceWithRole(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    const QVariant role = object->property(kRoleProperty);
+    if (!role.isValid())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object),
+                                 static_cast<QAccessible::Role>(role.toInt()));
+}
+
+} // namespace
 
 QFont textFont()
 {
@@ -48,6 +66,16 @@ void setUpWindow(QWidget* window, const char* name, const char* caption)
     window->setWindowRole(QString::fromLatin1(name));
     window->setWindowTitle(QString::fromUtf8(caption));
     window->setWindowIcon(windowIcon());
+}
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(interfaceWithRole);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
 QLabel* addText(QWidget* parent, const char* name, const char* text, QRect where, QFont font,

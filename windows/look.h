@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QFont>
 #include <QIcon>
 #include <QPalette>
@@ -47,6 +48,10 @@ QString shown(const char* text);
 void setUpClient(QWidget* client, QSize size);
 // A top-level window: its name, caption and the program's icon.
 void setUpWindow(QWidget* window, const char* name, const char* caption);
+
+// What a window or a box is to assistive tools, where the widget's own class does not say it: a
+// plain QWidget is presented as a client area, whatever it holds.
+void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 
 // Static multi-line, word-wrapped text on system colour 0.
 QLabel* addText(QWidget* parent, const char* name, const char* text, QRect where, QFont font,

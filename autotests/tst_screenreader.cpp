@@ -1,0 +1,364 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// One whole run of the real program by keys alone, heard through a real screen reader: Orca, on
+// the D-Bus session and AT-SPI bus of this test (dbus-run-session), with a speech server that
+// says nothing, so that what it would say is read from its debug file. Each step waits for what
+// Orca said, never for a fixed time.
+
+#include "program.h"
+#include "xdriver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <mutex>
+#include <questions/questionfile.h>
+#include <thread>
+#include <unistd.h>
+#include <windows/texts.h>
+
+using xdriver::Session;
+
+namespace {
+
+// Orca opens its debug file with Python's default buffering, which holds whole blocks back
+// from a file or a pipe but passes every line on at once to a terminal: it gets a pseudo
+// terminal, which a thread of ours drains as fast as Orca writes.
+class OrcaLog
+{
+public:
+    ~OrcaLog() { stop(); }
+
+    QString start(const QString& prefs)
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            return "no pseudo terminal for Orca's debug file";
+        const QString terminal = QString::fromLocal8Bit(ptsname(master_));
+        reader_ = std::thread([this] {
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = read(master_, buffer, sizeof buffer);
+                if (n <= 0)
+                    return;
+                const std::lock_guard lock(mutex_);
+                text_.append(buffer, n);
+            }
+        });
+        orca_.setProcessChannelMode(QProcess::MergedChannels);
+        orca_.start("orca", {"--user-prefs", prefs, "--debug-file", terminal});
+        if (!orca_.waitForStarted())
+            return "orca did not start: " + orca_.errorString();
+        return {};
+    }
+
+    void stop()
+    {
+        if (orca_.state() != QProcess::NotRunning) {
+            orca_.terminate();
+            if (!orca_.waitForFinished(10000)) {
+                orca_.kill();
+                orca_.waitForFinished();
+            }
+        }
+        if (master_ < 0)
+            return;
+        // The reader wakes, and ends, when the last opener of the terminal's other side closes
+        // it: Orca is gone, so that is this one.
+        const int other = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (other >= 0)
+            ::close(other);
+        if (reader_.joinable())
+            reader_.join();
+        ::close(master_);
+        master_ = -1;
+    }
+
+    QString output() { return QString::fromUtf8(orca_.readAll()); }
+    bool running() const { return orca_.state() == QProcess::Running; }
+
+    // Everything Orca has said so far, one utterance an entry, white space folded.
+    QStringList said()
+    {
+        QByteArray text;
+        {
+            const std::lock_guard lock(mutex_);
+            text = text_;
+        }
+        // A terminal ends lines with CR LF; Orca indents the further lines of a record by 18.
+        QString log = QString::fromUtf8(text).remove('\r');
+        log.replace(QRegularExpression("\n {18}"), "\n");
+        static const QRegularExpression utterance("SPEECH OUTPUT: '(.*?)' ?\\{",
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        QStringList out;
+        for (auto it = utterance.globalMatch(log); it.hasNext();)
+            out << it.next().captured(1).simplified();
+        return out;
+    }
+
+private:
+    QProcess orca_;
+    int master_ = -1;
+    std::thread reader_;
+    std::mutex mutex_;
+    QByteArray text_;
+};
+
+// A text as Orca says it: white space folded, without the closing punctuation it may swap.
+QString spoken(QString text)
+{
+    text = text.simplified();
+    while (!text.isEmpty() && QString(".?!").contains(text.back()))
+        text.chop(1);
+    return text;
+}
+
+QString fixed(const char* text)
+{
+    return spoken(QString::fromUtf8(text).replace("\r\n", "\n"));
+}
+
+// Anything that says a text was decoded with the wrong code page: Latin-1 letters and C1
+// controls (Windows-1251 read as Latin-1), letters of Cyrillic alphabets other than Russian, or
+// Р and С before the signs that UTF-8's second bytes become in Windows-1251 (UTF-8 read as
+// Windows-1251).
+bool looksLikeMojibake(const QString& s)
+{
+    static const QRegularExpression utf8AsCp1251(
+        QString::fromUtf8("[РС][ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—™љ›њќћџЎўЈ¤Ґ¦§©Є¬®Ї°±Ііґµ¶·№єјЅѕї]"));
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ReplacementCharacter || (u >= 0x80 && u <= 0x9f) ||
+            (u >= 0xc0 && u <= 0xff) || (u >= 0x402 && u <= 0x40f) || (u >= 0x452 && u <= 0x45f))
+            return true;
+    }
+    return s.contains(utf8AsCp1251);
+}
+
+QString questionText(const QString& file, int n)
+{
+    const auto read = questions::readQuestion(file.toStdString(), static_cast<std::int16_t>(n));
+    return QString::fromStdU16String(read.text);
+}
+
+} // namespace
+
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wholeRunIsHeard();
+
+private:
+    // Waits until Orca has said, since utterance `from`, something that contains `text`
+    // (folded); returns the index after it, or -1 with what it did say.
+    int hear(const QString& text, int from, QString* heard = nullptr);
+    // How often `text` was said in utterances [from, to).
+    int times(const QString& text, int from, int to);
+    // What a window manager does for a window that opens: gives it the focus.
+    bool focus(const QString& id) { return app_.focus(id); }
+    QString transcript(int from);
+
+    std::unique_ptr<QLockFile> lock_;
+    QTemporaryDir prefs_;
+    QTemporaryDir dir_;
+    OrcaLog orca_;
+    Session app_;
+};
+
+void TestScreenReader::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QFAIL("needs an X server: run under autotests/with-xvfb.sh");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QFAIL("needs a D-Bus session of its own: run under dbus-run-session (package dbus)");
+    if (QStandardPaths::findExecutable("orca").isEmpty())
+        QFAIL("Orca is missing: install the package orca (scripts/deps.sh does)");
+
+    // Orca refuses to start beside another Orca of the same user, wherever that one runs:
+    // copies of this test (another checkout's suite) take turns.
+    lock_ = std::make_unique<QLockFile>(QDir::temp().filePath("express-test-orca.lock"));
+    lock_->setStaleLockTime(0);
+    QVERIFY2(lock_->tryLock(15 * 60 * 1000), "another copy of this test kept Orca for too long");
+
+    for (const char* name : {"silentspeech.py", "user-settings.conf"})
+        QVERIFY(QFile::copy(QString(ORCA_SUPPORT_DIR) + "/" + name, prefs_.filePath(name)));
+    const QString failure = orca_.start(prefs_.path());
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const bool ready = xdriver::waitUntil(
+        [&] { return !orca_.said().isEmpty() || !orca_.running(); }, xdriver::kTimeoutMs * 2);
+    QVERIFY2(ready && orca_.running(),
+             qPrintable("Orca said nothing: " + orca_.output() + transcript(0)));
+}
+
+void TestScreenReader::cleanupTestCase()
+{
+    orca_.stop();
+}
+
+QString TestScreenReader::transcript(int from)
+{
+    const QStringList said = orca_.said();
+    return "\nOrca said:\n  " + said.mid(from).join("\n  ");
+}
+
+int TestScreenReader::hear(const QString& text, int from, QString* heard)
+{
+    const QString wanted = spoken(text);
+    int found = -1;
+    xdriver::waitUntil([&] {
+        const QStringList said = orca_.said();
+        for (int i = from; i < said.size(); ++i) {
+            if (spoken(said[i]).contains(wanted, Qt::CaseInsensitive)) {
+                found = i + 1;
+                if (heard)
+                    *heard = said[i];
+                return true;
+            }
+        }
+        return false;
+    });
+    if (found < 0)
+        qWarning("Orca did not say \"%s\":%s", qPrintable(wanted), qPrintable(transcript(from)));
+    return found;
+}
+
+int TestScreenReader::times(const QString& text, int from, int to)
+{
+    const QString wanted = spoken(text);
+    const QStringList said = orca_.said().mid(from, to - from);
+    int count = 0;
+    for (const QString& s : said)
+        count += spoken(s).count(wanted);
+    return count;
+}
+
+// Start window, About through the menu and back, twenty questions, the verdict, its Ok: each
+// fixed text once, each question as it appears, each answer as the arrows reach it.
+void TestScreenReader::wholeRunIsHeard()
+{
+    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir_.filePath("q.txt")));
+    const QString q = dir_.filePath("q.txt");
+    const QString frm1 = app_.launch(PROGRAM, dir_.path(), program::kStart);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app_.describe()));
+    QVERIFY(focus(frm1));
+
+    // The start window: its caption, then its button with the introduction.
+    int at = hear(program::kStart + " frame", 0);
+    QVERIFY(at > 0);
+    int next = hear("Перейти к тесту push button", at);
+    QVERIFY(next > 0);
+    QVERIFY(hear(fixed(texts::kIntroduction), at) > 0);
+    at = next;
+
+    // Help, About: the menu opens on its item, and the About window reads its text as it opens.
+    QVERIFY(app_.keys(frm1, {"alt+Cyrillic_es"}));
+    QVERIFY((at = hear(program::kAbout, at)) > 0);
+    const int aboutFrom = at;
+    QVERIFY(app_.keys(frm1, {"Return"}));
+    const QString frm2 = app_.waitForWindow(program::kAbout);
+    QVERIFY2(!frm2.isEmpty(), qPrintable(app_.describe()));
+    QVERIFY(focus(frm2));
+    QVERIFY((at = hear(program::kAbout + " dialog", at)) > 0);
+    QVERIFY((at = hear("Ok push button", aboutFrom)) > 0);
+    QCOMPARE(times(fixed(texts::kAbout), aboutFrom, at), 1);
+
+    // Its Ok, back to the start window, and the test.
+    QVERIFY(app_.keys(frm2, {"space"}));
+    QVERIFY(xdriver::waitUntil([&] { return app_.windows().size() == 1; }));
+    QVERIFY(focus(frm1));
+    QVERIFY((at = hear("Перейти к тесту push button", at)) > 0);
+    QVERIFY(app_.keys(frm1, {"space"}));
+    const QString frm4 = app_.waitForWindow(program::kTest);
+    QVERIFY2(!frm4.isEmpty(), qPrintable(app_.describe()));
+    QVERIFY(focus(frm4));
+    QVERIFY((at = hear(program::kTest + " frame", at)) > 0);
+    QVERIFY((at = hear("Вопрос text", at)) > 0);
+    QVERIFY((at = hear(questionText(q, 1), at - 1)) > 0);
+
+    // Every question gets a score from 0 to 5 in turn: 46 in all, the 20 to 49 verdict.
+    int total = 0;
+    for (int n = 1; n <= 20; ++n) {
+        const int score = (n - 1) % 6;
+        total += score;
+        // Tab enters the answers where the focus last left them; Up to the first, Down to the
+        // score, each caption heard as it is reached.
+        QVERIFY(app_.keys(frm4, {"Tab"}));
+        QString heard;
+        int index = -1;
+        xdriver::waitUntil([&] {
+            const QStringList said = orca_.said();
+            for (int i = at; i < said.size() && index < 0; ++i) {
+                for (int a = 0; a < 6; ++a) {
+                    if (spoken(said[i]) == fixed(texts::kAnswers[a])) {
+                        index = a;
+                        at = i + 1;
+                    }
+                }
+            }
+            return index >= 0;
+        });
+        QVERIFY2(index >= 0,
+                 qPrintable(QString("question %1: Tab reached no answer").arg(n) + transcript(at)));
+        for (; index > 0; --index) {
+            QVERIFY(app_.keys(frm4, {"Up"}));
+            QVERIFY((at = hear(fixed(texts::kAnswers[index - 1]), at)) > 0);
+        }
+        for (; index < score; ++index) {
+            QVERIFY(app_.keys(frm4, {"Down"}));
+            QVERIFY((at = hear(fixed(texts::kAnswers[index + 1]), at)) > 0);
+        }
+        QVERIFY(app_.keys(frm4, {"space"}));
+        QVERIFY((at = hear("selected", at)) > 0);
+        QVERIFY(app_.keys(frm4, {"Tab"}));
+        QVERIFY((at = hear("Выход push button", at)) > 0);
+        QVERIFY(app_.keys(frm4, {"Tab"}));
+        QVERIFY((at = hear(QString::fromUtf8(texts::kTestOk) + " push button", at)) > 0);
+        if (n == 20)
+            break;
+
+        // The next question as the first came: once, from its start, with no word of a
+        // selection.
+        const int okFrom = at;
+        QVERIFY(app_.keys(frm4, {"space"}));
+        QVERIFY((at = hear(questionText(q, n + 1), at)) > 0);
+        QVERIFY(hear("Вопрос text", okFrom) > 0);
+        const QStringList after = orca_.said().mid(okFrom, at - okFrom);
+        for (const QString& s : after)
+            QVERIFY2(!s.contains("selected", Qt::CaseInsensitive),
+                     qPrintable(QString("question %1: ").arg(n + 1) + transcript(okFrom)));
+        QCOMPARE(times(questionText(q, n + 1), okFrom, at), 1);
+    }
+    QCOMPARE(total, 46);
+
+    // The verdict reads itself as its window opens.
+    const int verdictFrom = at;
+    QVERIFY(app_.keys(frm4, {"space"}));
+    const QString result = app_.waitForWindow("Результаы");
+    QVERIFY2(!result.isEmpty(), qPrintable(app_.describe()));
+    QVERIFY(focus(result));
+    QVERIFY((at = hear("Результаы dialog", at)) > 0);
+    QVERIFY((at = hear("Ok push button", verdictFrom)) > 0);
+    QCOMPARE(times(fixed(texts::kVerdict20to49), verdictFrom, at), 1);
+    QCOMPARE(times(fixed(texts::kVerdict0to19), verdictFrom, at), 0);
+
+    QVERIFY(app_.keys(result, {"space"}));
+    QCOMPARE(app_.exitStatus(), 0);
+
+    const QStringList said = orca_.said();
+    for (const QString& s : said)
+        QVERIFY2(!looksLikeMojibake(s), qPrintable(s));
+    qInfo("%s", qPrintable(transcript(0)));
+}
+
+QTEST_GUILESS_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"

@@ -107,6 +107,7 @@ private slots:
     void layoutFollowsTheTwipTable_data();
     void layoutFollowsTheTwipTable();
     void focusOrder();
+    void okByKeyboardLeavesTheNextQuestionUnselected();
     void everyTextFitsItsRectangle();
     void textsAreLegible_data();
     void textsAreLegible();
@@ -494,6 +495,30 @@ void TestWindows::focusOrder()
                                  "Option6", "Cmd1", "Cmd4"}));
 }
 
+// Ок pressed from the keyboard hides itself; the focus goes back to the question box, which must
+// show the next question as the first: nothing selected, from its start. After the last, the
+// focus goes with the window, not to a question box left blank.
+void TestWindows::okByKeyboardLeavesTheNextQuestionUnselected()
+{
+    startTest();
+    Frm4* frm4 = set_->frm4();
+    QVERIFY(QTest::qWaitForWindowActive(frm4));
+    for (int n = 1; n <= 20; ++n) {
+        answer(2);
+        frm4->Cmd4->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(frm4->Cmd4, Qt::Key_Space);
+        if (n == 20)
+            break;
+        QCOMPARE(QApplication::focusWidget(), frm4->Text1);
+        QCOMPARE(frm4->Text1->text(), questionText(n + 1));
+        QVERIFY2(!frm4->Text1->hasSelectedText(), qPrintable(frm4->Text1->selectedText()));
+        QCOMPARE(frm4->Text1->cursorPosition(), 0);
+    }
+    QVERIFY(frm4->isHidden());
+    QVERIFY(!frm4->Text1->hasFocus());
+    QVERIFY(set_->result());
+}
+
 void TestWindows::everyTextFitsItsRectangle()
 {
     for (QWidget* window : allWindows()) {
@@ -626,9 +651,10 @@ void TestWindows::everyControlHasANameAndItsRole()
         window->show();
         QList<Named> nodes;
         collect(QAccessible::queryAccessibleInterface(window), nodes);
-        // Qt gives a plain top-level widget the role of a client area, a main window its own.
-        QVERIFY(nodes.first().role == QAccessible::Window ||
-                nodes.first().role == QAccessible::Client);
+        // A window with a message of its own is a dialog, which a screen reader reads out as
+        // it opens; the start and the test window are frames.
+        const bool message = window != set_->frm1() && window != set_->frm4();
+        QCOMPARE(nodes.first().role, message ? QAccessible::Dialog : QAccessible::Window);
         QCOMPARE(nodes.first().name, window->windowTitle());
         for (const Named& n : nodes) {
             const QString where = window->objectName() + "." + n.object;
@@ -642,6 +668,11 @@ void TestWindows::everyControlHasANameAndItsRole()
             }
         }
     }
+
+    // The introduction comes with the button that has the focus when the start window opens.
+    QCOMPARE(QAccessible::queryAccessibleInterface(set_->frm1()->Cmd1)
+                 ->text(QAccessible::Description),
+             QString(texts::kIntroduction).trimmed());
 
     // The answers are one group, which carries the question it answers.
     Frm4* frm4 = set_->frm4();

@@ -8,10 +8,10 @@
 
 Frm2::Frm2(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    look::setUpWindow(this, "Frm2", texts::kAboutCaption);
-    look::setUpClient(this, look::twipSize(5055, 3660));
     // Its text is its message: a screen reader reads a dialog's text when it opens.
     look::setAccessibleRole(this, QAccessible::Dialog);
+    look::setUpWindow(this, "Frm2", texts::kAboutCaption);
+    look::setUpClient(this, look::twipSize(5055, 3660));
     Label1 = look::addText(this, "Label1", texts::kAbout, look::twipRect(240, 240, 4575, 2775),
                            look::textFont(), Qt::AlignLeft);
     Cmd1 = new QPushButton(QString::fromUtf8(texts::kOk), this);

@@ -13,9 +13,10 @@
 
 Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
 {
+    // Roles first: the toolkit keeps the interface that the first accessible event makes.
+    look::setAccessibleRole(this, QAccessible::Window);
     look::setUpWindow(this, "Frm4", texts::kFrm4Caption);
     look::setUpClient(this, look::twipSize(9165, 3615));
-    look::setAccessibleRole(this, QAccessible::Window);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
@@ -26,10 +27,10 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     // The six answers share an invisible box, so that assistive tools present them as one group
     // answering the question on screen; on screen they keep their places in the window.
     answerBox_ = new QWidget(this);
+    look::setAccessibleRole(answerBox_, QAccessible::Grouping);
     answerBox_->setObjectName("answers");
     answerBox_->setGeometry(look::twipRect(1080, 1200, 5300, 5 * 360 + 260));
     answerBox_->setAccessibleName(QString::fromUtf8(texts::kAnswersName));
-    look::setAccessibleRole(answerBox_, QAccessible::Grouping);
 
     answers_ = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {

@@ -71,10 +71,10 @@ QRect fromTwips(const QRect& r)
 ResultWindow::ResultWindow(test::Result result, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     const Row& row = rowFor(result);
-    look::setUpWindow(this, row.window, row.caption);
-    look::setUpClient(this, look::twipSize(5055, 3660));
     // The verdict is the window's message: a screen reader reads a dialog's text when it opens.
     look::setAccessibleRole(this, QAccessible::Dialog);
+    look::setUpWindow(this, row.window, row.caption);
+    look::setUpClient(this, look::twipSize(5055, 3660));
 
     Label1 = look::addText(this, "Label1", row.text, fromTwips(row.label), look::verdictFont(),
                            Qt::AlignHCenter);

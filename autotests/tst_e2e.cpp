@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built program in a real X server, driven as a user would drive it: what windows appear,
 // what the process exits with, what it leaves in its working directory.
 

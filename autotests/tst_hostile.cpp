@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Question files a disk or a careless user may leave behind, against the built program in a
 // real X server: each ends as designed, within a time bound, and leaves the file as it was.
 

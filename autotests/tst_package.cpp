@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Debian package as a user gets it: built by CPack, unpacked into a temporary root,
 // checked by the desktop's own validators, and the installed program started the way its
 // menu entry starts it.
@@ -10,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,9 +31,17 @@ struct Result
     QString output; // stdout and stderr together
 };
 
-Result runMerged(const QString& program, const QStringList& args, int timeoutMs = 180000)
+// The maintainer a packager names, as Debian's own tools take it.
+const QString kMaintainerName = "Test Packager";
+const QString kMaintainerEmail = "packager@example.org";
+
+Result runMerged(const QString& program, const QStringList& args, int timeoutMs = 180000,
+                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return {-1, program + " is not installed"};
     QProcess p;
+    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, args);
     Result r;
@@ -51,6 +64,10 @@ class TestPackage : public QObject
 
 private slots:
     void initTestCase();
+    void packagingWithoutAMaintainerSaysWhatToSet();
+    void lintianFindsNothing();
+    void manualPagesHaveNoWarnings_data();
+    void manualPagesHaveNoWarnings();
     void dependenciesAreFoundAndDeclared();
     void filesAreInTheirPlaces_data();
     void filesAreInTheirPlaces();
@@ -71,13 +88,21 @@ private:
 
 void TestPackage::initTestCase()
 {
-    const Result built =
-        runMerged("cpack", {"-G", "DEB", "--config", CPACK_CONFIG, "-B", work_.path()});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DEBFULLNAME", kMaintainerName);
+    env.insert("DEBEMAIL", kMaintainerEmail);
+    const Result built = runMerged(
+        "cpack", {"-G", "DEB", "--config", CPACK_CONFIG, "-B", work_.path()}, 180000, env);
     QVERIFY2(built.status == 0, qPrintable(built.output));
     const QStringList debs = QDir(work_.path()).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     deb_ = work_.filePath(debs.first());
     qInfo("package: %s", qPrintable(debs.first()));
+    // The binaries' debug symbols, apart.
+    QCOMPARE(QDir(work_.path()).entryList({"*.ddeb"}, QDir::Files),
+             QStringList{"express-test-dbgsym_1.0.0_amd64.ddeb"});
+    const Result fields = runMerged("dpkg-deb", {"-f", deb_});
+    qInfo("control fields:\n%s", qPrintable(fields.output));
 
     const Result unpacked = runMerged("dpkg-deb", {"-x", deb_, root_.path()});
     QVERIFY2(unpacked.status == 0, qPrintable(unpacked.output));
@@ -88,11 +113,70 @@ void TestPackage::initTestCase()
                                             QFileDevice::ExeGroup);
 }
 
+void TestPackage::packagingWithoutAMaintainerSaysWhatToSet()
+{
+    QTemporaryDir out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DEBFULLNAME");
+    env.remove("DEBEMAIL");
+    const Result r =
+        runMerged("cpack", {"-G", "DEB", "--config", CPACK_CONFIG, "-B", out.path()}, 180000, env);
+    QVERIFY(r.status != 0);
+    QVERIFY2(r.output.contains("Set DEBFULLNAME and DEBEMAIL"), qPrintable(r.output));
+    QCOMPARE(QDir(out.path()).entryList({"*.deb"}, QDir::Files), QStringList());
+}
+
+// Debian's own checker, with no override: not an error, not a warning.
+void TestPackage::lintianFindsNothing()
+{
+    const Result r = runMerged("lintian", {deb_}, 600000);
+    QVERIFY2(r.status >= 0, "lintian is missing: install the package lintian");
+    qInfo("lintian: status %d, output: [%s]", r.status, qPrintable(r.output));
+    QStringList tags;
+    for (const QString& line : r.output.split('\n')) {
+        if (QRegularExpression("^[EWIPXO]: ").match(line).hasMatch())
+            tags << line;
+    }
+    QVERIFY2(tags.isEmpty(), qPrintable(tags.join('\n')));
+    QCOMPARE(r.status, 0);
+}
+
+void TestPackage::manualPagesHaveNoWarnings_data()
+{
+    QTest::addColumn<QString>("page");
+    for (const char* page :
+         {"/usr/share/man/man1/express-test.1.gz", "/usr/share/man/man1/qfile.1.gz",
+          "/usr/share/man/ru/man1/express-test.1.gz", "/usr/share/man/ru/man1/qfile.1.gz"})
+        QTest::newRow(page) << QString(page);
+}
+
+// As man shows them, with groff's warnings on; what lintian checks too, but said here by page.
+void TestPackage::manualPagesHaveNoWarnings()
+{
+    QFETCH(QString, page);
+    QVERIFY(QFileInfo(installed(page)).isFile());
+    QVERIFY2(!QStandardPaths::findExecutable("man").isEmpty(), "man is missing: install man-db");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("MANWIDTH", "80");
+    QProcess man;
+    man.setProcessEnvironment(env);
+    man.setStandardOutputFile(QProcess::nullDevice()); // only what groff says about the page
+    man.start("man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", installed(page)});
+    QVERIFY(man.waitForFinished(60000));
+    const QString said = QString::fromUtf8(man.readAllStandardError()).trimmed();
+    QCOMPARE(man.exitCode(), 0);
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+}
+
 void TestPackage::dependenciesAreFoundAndDeclared()
 {
     const Result depends = runMerged("dpkg-deb", {"-f", deb_, "Depends"});
     QCOMPARE(depends.status, 0);
     qInfo("Depends: %s", qPrintable(depends.output));
+    QCOMPARE(runMerged("dpkg-deb", {"-f", deb_, "Maintainer"}).output,
+             kMaintainerName + " <" + kMaintainerEmail + ">");
+    QCOMPARE(runMerged("dpkg-deb", {"-f", deb_, "Recommends"}).output, "qt6-wayland");
     for (const char* package :
          {"fonts-liberation", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6", "libstdc++6"})
         QVERIFY2(depends.output.contains(QRegularExpression(
@@ -111,6 +195,8 @@ void TestPackage::filesAreInTheirPlaces_data()
     QTest::newRow("metainfo") << "/usr/share/metainfo/" + kId + ".metainfo.xml" << qint64(-1);
     QTest::newRow("scalable icon")
         << "/usr/share/icons/hicolor/scalable/apps/" + kId + ".svg" << qint64(-1);
+    QTest::newRow("licence (DEP-5)") << "/usr/share/doc/express-test/copyright" << qint64(-1);
+    QTest::newRow("changelog") << "/usr/share/doc/express-test/changelog.gz" << qint64(-1);
     QTest::newRow("48 px icon") << "/usr/share/icons/hicolor/48x48/apps/" + kId + ".png"
                                 << qint64(-1);
 }

@@ -6,10 +6,11 @@
 # afterwards. Xvfb picks a free display itself (-displayfd), so tests started side by side never
 # end up sharing one. -ac lets other users (the tests' unprivileged runs) connect.
 #
-# The keyboard holds the Latin and the Cyrillic layout, so that xdotool types the program's
-# Cyrillic mnemonics with keys that are there instead of remapping a spare keycode for a moment.
-# -noreset keeps that keymap: by default the server resets, and reloads its default keymap,
-# each time its last client disconnects, as between two runs of the program.
+# The keyboard holds the program's Cyrillic mnemonics beside the Latin letters
+# (cyrillic.xmodmap), so that xdotool types them with keys that are there instead of remapping a
+# spare keycode for a moment while the program runs. -noreset keeps that keymap: by default the
+# server resets, and reloads its default keymap, each time its last client disconnects, as
+# between two runs of the program.
 set -uo pipefail
 args=(-screen 0 1280x1024x24 -nolisten tcp -noreset)
 if [ "${1:-}" = -ac ]; then
@@ -31,8 +32,8 @@ for _ in $(seq 400); do
 done
 [ -s "$dir/display" ] || { echo "with-xvfb.sh: Xvfb gave no display" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$dir/display")"
-if ! setxkbmap -layout us,ru; then
-    echo "with-xvfb.sh: setxkbmap (package x11-xkb-utils) could not set the us,ru keymap" >&2
+if ! xmodmap "$(dirname "$0")/cyrillic.xmodmap"; then
+    echo "with-xvfb.sh: xmodmap (package x11-xserver-utils) could not load the keymap" >&2
     exit 1
 fi
 "$@"

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The start window as a small Tk program, a peer a user might pick instead: the same caption,
 # menu bar, text and button in the same places.
 import tkinter as tk

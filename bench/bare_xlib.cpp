@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The platform's floor: one plain window straight from Xlib.
 
 #include <X11/Xlib.h>

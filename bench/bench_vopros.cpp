@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One question read as the program reads it (open, read one record, decode, close) against
 // the floor of the same work written as bare system calls.
 

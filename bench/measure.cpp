@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures programs the way a user meets them, in the X server named by DISPLAY (one of the
 // bench's own, where nothing else maps windows):
 //

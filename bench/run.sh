@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds in Release and prints the program's figures beside its floors, each as a ratio:
 # start-up and peak memory against a bare Qt label, a bare Xlib window and the start window in
 # Tk; one question read against its system-call floor; Ok to the next question drawn; CPU used

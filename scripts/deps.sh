@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Sourced by run.sh and test.sh: installs the Debian packages the build and the tests need,
 # only those that are missing, through sudo when not root.
 
@@ -7,7 +11,7 @@ EXPRESS_PACKAGES=(
     fonts-liberation      # Liberation Serif stands in for Times New Roman
     fonts-dejavu-core     # the default dialog font
     xvfb xauth xdotool x11-utils imagemagick  # the real program under a real X server
-    x11-xkb-utils                             # the test server's Latin and Cyrillic keymap
+    x11-xserver-utils                         # the test server's keymap with Cyrillic keys
     orca at-spi2-core dbus python3-pyatspi    # the real screen reader on its own buses
     weston qt6-wayland                        # the real program on a headless Wayland desktop
     lintian reuse groff-base man-db           # the checks a distribution runs

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and starts the program beside the sample question file.
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
 #   scripts/test.sh              the plain build
 #   scripts/test.sh --sanitize   the same suite built by clang with ASan, UBSan and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Every caption and fixed text of the program, exactly as the user sees it. A "\r\n" is a line

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes through the question-file tool: as a source list for `qfile build` and as a
 // finished question file for `qfile check`. Which of the two is chosen at build time.
 

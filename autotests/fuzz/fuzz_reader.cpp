@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as a question file: read through the file layer for every question the
 // program could ask and beyond, compared with the same record decoded straight from memory.
 

@@ -674,9 +674,9 @@ void TestWindows::everyControlHasANameAndItsRole()
     }
 
     // The introduction comes with the button that has the focus when the start window opens.
-    QCOMPARE(QAccessible::queryAccessibleInterface(set_->frm1()->Cmd1)
-                 ->text(QAccessible::Description),
-             QString(texts::kIntroduction).trimmed());
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(set_->frm1()->Cmd1)->text(QAccessible::Description),
+        QString(texts::kIntroduction).trimmed());
 
     // The answers are one group, which carries the question it answers.
     Frm4* frm4 = set_->frm4();

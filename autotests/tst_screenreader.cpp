@@ -190,6 +190,13 @@ void TestScreenReader::initTestCase()
     lock_->setStaleLockTime(0);
     QVERIFY2(lock_->tryLock(15 * 60 * 1000), "another copy of this test kept Orca for too long");
 
+    // Orca rewrites the server's keymap as it starts (for its own modifier keys) and then reads
+    // keys through the XKB groups: give it the Latin and the Russian layout as a desktop would,
+    // so that the Cyrillic mnemonics are keys of the second group, typed without any remapping.
+    int status = -1;
+    xdriver::tool("setxkbmap", {"-layout", "us,ru"}, &status);
+    QVERIFY2(status == 0, "setxkbmap (package x11-xkb-utils) could not set the us,ru layouts");
+
     for (const char* name : {"silentspeech.py", "user-settings.conf"})
         QVERIFY(QFile::copy(QString(ORCA_SUPPORT_DIR) + "/" + name, prefs_.filePath(name)));
     const QString failure = orca_.start(prefs_.path());

@@ -11,7 +11,7 @@ EXPRESS_PACKAGES=(
     fonts-liberation      # Liberation Serif stands in for Times New Roman
     fonts-dejavu-core     # the default dialog font
     xvfb xauth xdotool x11-utils imagemagick  # the real program under a real X server
-    x11-xserver-utils                         # the test server's keymap with Cyrillic keys
+    x11-xserver-utils x11-xkb-utils           # the test servers' keymaps with Cyrillic keys
     orca at-spi2-core dbus python3-pyatspi    # the real screen reader on its own buses
     weston qt6-wayland                        # the real program on a headless Wayland desktop
     lintian reuse groff-base man-db           # the checks a distribution runs

@@ -19,8 +19,8 @@ if [ "${1:-}" = --one ]; then
     trap 'rm -rf "$work"' EXIT
     mkdir -m 700 "$work/runtime"
     cp "$EXPRESS_ROOT/build/data/q.txt" "$work/"
-    cd "$work" && XDG_RUNTIME_DIR="$work/runtime" "$EXPRESS_ROOT/build/app/express-test" \
-        2>"$work/stderr" &
+    cd "$work" || exit 1
+    XDG_RUNTIME_DIR="$work/runtime" "$EXPRESS_ROOT/build/app/express-test" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq $((bound * 50))); do
         if [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]; then

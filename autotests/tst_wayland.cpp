@@ -5,8 +5,9 @@
 // test's own, QT_QPA_PLATFORM unset so that Qt picks its platform itself, and one whole run
 // taken through AT-SPI, which works the same on any display server.
 
+#include "xdriver.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -18,18 +19,6 @@
 namespace {
 
 constexpr int kBoundMs = 60000; // a bound for a slow machine, not a pace
-
-bool waitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > kBoundMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 QString mapsOf(qint64 pid)
 {
@@ -87,11 +76,12 @@ void TestWayland::initTestCase()
                              "--no-config", "--idle-time=0"});
     QVERIFY2(weston_.waitForStarted(), qPrintable(weston_.errorString()));
     const QString socket = runtime_.filePath("express-wayland");
-    QVERIFY2(waitFor([&] {
-                 return QFileInfo::exists(socket) || weston_.state() == QProcess::NotRunning;
-             }) &&
-                 weston_.state() == QProcess::Running,
-             qPrintable("weston did not start: " + QString::fromUtf8(weston_.readAll())));
+    QVERIFY2(
+        xdriver::waitUntil(
+            [&] { return QFileInfo::exists(socket) || weston_.state() == QProcess::NotRunning; },
+            kBoundMs) &&
+            weston_.state() == QProcess::Running,
+        qPrintable("weston did not start: " + QString::fromUtf8(weston_.readAll())));
 
     QProcess enable;
     enable.start(PYTHON, {ATSPI_RUN, "--enable"});
@@ -118,11 +108,13 @@ void TestWayland::wholeRunOnWayland()
 
     // Qt chose the Wayland platform, and nothing of X.
     QString maps;
-    QVERIFY2(waitFor([&] {
-                 maps = mapsOf(app.processId());
-                 return maps.contains("platforms/libqwayland") ||
-                        app.state() == QProcess::NotRunning;
-             }) &&
+    QVERIFY2(xdriver::waitUntil(
+                 [&] {
+                     maps = mapsOf(app.processId());
+                     return maps.contains("platforms/libqwayland") ||
+                            app.state() == QProcess::NotRunning;
+                 },
+                 kBoundMs) &&
                  app.state() == QProcess::Running,
              app.readAllStandardError().constData());
     QVERIFY(!maps.contains("libqxcb"));

@@ -132,9 +132,11 @@ void TestWayland::wholeRunOnWayland()
              QString::fromUtf8(texts::kVerdict50to79).simplified());
 
     QVERIFY(app.waitForFinished(kBoundMs));
+    const QString err = QString::fromUtf8(app.readAllStandardError());
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(app.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(app.readAllStandardError()), QString());
+    QVERIFY2(app.exitCode() == 0,
+             qPrintable(QString("status %1: %2").arg(app.exitCode()).arg(err)));
+    QCOMPARE(err, QString());
 }
 
 QTEST_GUILESS_MAIN(TestWayland)

@@ -26,7 +26,10 @@ if [ "$mode" = sanitize ]; then
         -DCMAKE_BUILD_TYPE=Debug
     # Any report fails the test it comes from. Leaks of the toolkit's own are suppressed, each
     # with its reason, in autotests/lsan.supp; ours are not.
-    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
+    # The full unwinder: the fast one stops at the frame of a library that is gone by exit (an
+    # EGL driver the Wayland platform dlopens and closes), and a leak whose stack stops there
+    # matches no suppression.
+    export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
     # A copy anyone can read: some tests run the program as another user, and the checkout
     # may sit in a folder only its owner can enter.
     suppressions=$(mktemp /tmp/express-lsan.XXXXXX.supp)

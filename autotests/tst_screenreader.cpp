@@ -164,8 +164,6 @@ private:
     int hear(const QString& text, int from, QString* heard = nullptr);
     // How often `text` was said in utterances [from, to).
     int times(const QString& text, int from, int to);
-    // What a window manager does for a window that opens: gives it the focus.
-    bool focus(const QString& id) { return app_.focus(id); }
     QString transcript(int from);
 
     std::unique_ptr<QLockFile> lock_;
@@ -257,7 +255,7 @@ void TestScreenReader::wholeRunIsHeard()
     const QString q = dir_.filePath("q.txt");
     const QString frm1 = app_.launch(PROGRAM, dir_.path(), program::kStart);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_.describe()));
-    QVERIFY(focus(frm1));
+    QVERIFY(app_.focus(frm1));
 
     // The start window: its caption, then its button with the introduction.
     int at = hear(program::kStart + " frame", 0);
@@ -274,7 +272,7 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.keys(frm1, {"Return"}));
     const QString frm2 = app_.waitForWindow(program::kAbout);
     QVERIFY2(!frm2.isEmpty(), qPrintable(app_.describe()));
-    QVERIFY(focus(frm2));
+    QVERIFY(app_.focus(frm2));
     QVERIFY((at = hear(program::kAbout + " dialog", at)) > 0);
     QVERIFY((at = hear("Ok push button", aboutFrom)) > 0);
     QCOMPARE(times(fixed(texts::kAbout), aboutFrom, at), 1);
@@ -282,12 +280,12 @@ void TestScreenReader::wholeRunIsHeard()
     // Its Ok, back to the start window, and the test.
     QVERIFY(app_.keys(frm2, {"space"}));
     QVERIFY(xdriver::waitUntil([&] { return app_.windows().size() == 1; }));
-    QVERIFY(focus(frm1));
+    QVERIFY(app_.focus(frm1));
     QVERIFY((at = hear("Перейти к тесту push button", at)) > 0);
     QVERIFY(app_.keys(frm1, {"space"}));
     const QString frm4 = app_.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable(app_.describe()));
-    QVERIFY(focus(frm4));
+    QVERIFY(app_.focus(frm4));
     QVERIFY((at = hear(program::kTest + " frame", at)) > 0);
     QVERIFY((at = hear("Вопрос text", at)) > 0);
     QVERIFY((at = hear(questionText(q, 1), at - 1)) > 0);
@@ -352,7 +350,7 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.keys(frm4, {"space"}));
     const QString result = app_.waitForWindow("Результаы");
     QVERIFY2(!result.isEmpty(), qPrintable(app_.describe()));
-    QVERIFY(focus(result));
+    QVERIFY(app_.focus(result));
     QVERIFY((at = hear("Результаы dialog", at)) > 0);
     QVERIFY((at = hear("Ok push button", verdictFrom)) > 0);
     QCOMPARE(times(fixed(texts::kVerdict20to49), verdictFrom, at), 1);

@@ -81,6 +81,11 @@ public:
     }
 
     QString output() { return QString::fromUtf8(orca_.readAll()); }
+    QByteArray log()
+    {
+        const std::lock_guard lock(mutex_);
+        return text_;
+    }
     bool running() const { return orca_.state() == QProcess::Running; }
 
     // Everything Orca has said so far, one utterance an entry, white space folded.
@@ -156,6 +161,7 @@ class TestScreenReader : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void wholeRunIsHeard();
 
 private:
@@ -208,6 +214,18 @@ void TestScreenReader::initTestCase()
 void TestScreenReader::cleanupTestCase()
 {
     orca_.stop();
+}
+
+// A failed run leaves Orca's whole debug log behind, for what it made of each event.
+void TestScreenReader::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        return;
+    QFile out(QString(ORCA_LOG_DIR) + "/orca-debug.log");
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        out.write(orca_.log());
+        qInfo("Orca's debug log: %s", qPrintable(out.fileName()));
+    }
 }
 
 QString TestScreenReader::transcript(int from)

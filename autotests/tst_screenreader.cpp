@@ -226,6 +226,7 @@ void TestScreenReader::cleanup()
         out.write(orca_.log());
         qInfo("Orca's debug log: %s", qPrintable(out.fileName()));
     }
+    qInfo("the program: %s", qPrintable(app_.describe()));
 }
 
 QString TestScreenReader::transcript(int from)

@@ -88,23 +88,39 @@ public:
     }
     bool running() const { return orca_.state() == QProcess::Running; }
 
-    // Everything Orca has said so far, one utterance an entry, white space folded.
+    // Everything Orca has said so far, one utterance an entry, white space folded. Only the
+    // lines that came since the last call are read.
     QStringList said()
     {
-        QByteArray text;
+        QByteArray fresh;
         {
             const std::lock_guard lock(mutex_);
-            text = text_;
+            const qsizetype end = text_.lastIndexOf('\n') + 1; // whole lines only
+            fresh = text_.mid(read_, end - read_);
+            read_ = qMax(read_, end);
         }
-        // A terminal ends lines with CR LF; Orca indents the further lines of a record by 18.
-        QString log = QString::fromUtf8(text).remove('\r');
-        log.replace(QRegularExpression("\n {18}"), "\n");
-        static const QRegularExpression utterance("SPEECH OUTPUT: '(.*?)' ?\\{",
-                                                  QRegularExpression::DotMatchesEverythingOption);
-        QStringList out;
-        for (auto it = utterance.globalMatch(log); it.hasNext();)
-            out << it.next().captured(1).simplified();
-        return out;
+        static const QRegularExpression closing("' ?\\{");
+        for (QString line : QString::fromUtf8(fresh).split('\n')) {
+            line.remove('\r'); // a terminal ends its lines with CR LF
+            if (open_) {
+                // Orca indents the further lines of a record by 18.
+                if (!line.startsWith(QString(18, ' '))) {
+                    open_ = false;
+                    continue;
+                }
+                utterance_ += '\n' + line.mid(18);
+            } else if (const qsizetype at = line.indexOf("SPEECH OUTPUT: '"); at >= 0) {
+                utterance_ = line.mid(at + 16);
+                open_ = true;
+            } else {
+                continue;
+            }
+            if (const auto m = closing.match(utterance_); m.hasMatch()) {
+                said_ << utterance_.left(m.capturedStart()).simplified();
+                open_ = false;
+            }
+        }
+        return said_;
     }
 
 private:
@@ -113,6 +129,10 @@ private:
     std::thread reader_;
     std::mutex mutex_;
     QByteArray text_;
+    qsizetype read_ = 0; // how much of text_ said() has read
+    bool open_ = false;  // an utterance runs on over further lines
+    QString utterance_;
+    QStringList said_;
 };
 
 // A text as Orca says it: white space folded, without the closing punctuation it may swap.

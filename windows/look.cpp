@@ -5,7 +5,10 @@
 #include "look.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 namespace look {
@@ -24,6 +27,36 @@ QAccessibleInterface* interfaceWithRole(const QString&, QObject* object)
     return new QAccessibleWidget(static_cast<QWidget*>(object),
                                  static_cast<QAccessible::Role>(role.toInt()));
 }
+
+// Qt tells assistive tools where the focus is only when the focus moves. A window that becomes
+// active again with its focus where it was (the start window, once About has gone) is then
+// announced without it: a screen reader says the caption and nothing of the button. Said again
+// once the activation itself has been handled, the focus is heard; where it was already heard,
+// the screen reader knows it and stays silent.
+class FocusAnnouncer : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate) {
+            QPointer<QWidget> window = static_cast<QWidget*>(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [window] {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (window && window->isActiveWindow() && focus && focus->window() == window) {
+                        QAccessibleEvent focused(focus, QAccessible::Focus);
+                        QAccessible::updateAccessibility(&focused);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -70,6 +103,8 @@ void setUpWindow(QWidget* window, const char* name, const char* caption)
     window->setWindowRole(QString::fromLatin1(name));
     window->setWindowTitle(QString::fromUtf8(caption));
     window->setWindowIcon(windowIcon());
+    static FocusAnnouncer* const announcer = new FocusAnnouncer(qApp);
+    window->installEventFilter(announcer);
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role)

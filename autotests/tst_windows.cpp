@@ -112,6 +112,7 @@ private slots:
     void layoutFollowsTheTwipTable();
     void focusOrder();
     void okByKeyboardLeavesTheNextQuestionUnselected();
+    void backFromAboutTheFocusIsOnTheStartButton();
     void everyTextFitsItsRectangle();
     void textsAreLegible_data();
     void textsAreLegible();
@@ -521,6 +522,26 @@ void TestWindows::okByKeyboardLeavesTheNextQuestionUnselected()
     QVERIFY(frm4->isHidden());
     QVERIFY(!frm4->Text1->hasFocus());
     QVERIFY(set_->result());
+}
+
+// About opened from the menu by keys: the menu bar had the focus when the start window went
+// inactive, and Space must start the test once the start window is back.
+void TestWindows::backFromAboutTheFocusIsOnTheStartButton()
+{
+    Frm1* frm1 = set_->frm1();
+    frm1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frm1));
+    frm1->menuBar()->setFocus(Qt::ShortcutFocusReason); // as Alt+С leaves it
+    frm1->mnuTestSpravkaProgramm->trigger();
+    set_->frm2()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(set_->frm2()));
+    QTest::keyClick(set_->frm2()->Cmd1, Qt::Key_Space);
+    QVERIFY(set_->frm2()->isHidden());
+    frm1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frm1));
+    QCOMPARE(QApplication::focusWidget(), frm1->Cmd1);
+    QTest::keyClick(frm1->Cmd1, Qt::Key_Space);
+    QVERIFY(set_->frm4() && set_->frm4()->isVisible());
 }
 
 void TestWindows::everyTextFitsItsRectangle()

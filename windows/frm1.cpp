@@ -48,3 +48,13 @@ void Frm1::closeEvent(QCloseEvent* event)
     event->ignore();
     emit exitRequested();
 }
+
+void Frm1::changeEvent(QEvent* event)
+{
+    // The menu bar holds the focus only while the keyboard works it, and that ends when the
+    // window goes inactive, as when About opens from it. Back here the focus would stay on the
+    // bar, where Space does nothing: it returns to the start button instead.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusWidget() == menuBar())
+        Cmd1->setFocus(Qt::ActiveWindowFocusReason);
+    QMainWindow::changeEvent(event);
+}

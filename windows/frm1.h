@@ -31,4 +31,5 @@ signals:
 protected:
     // Closing the start window leaves the program, as its Exit command does.
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

@@ -36,7 +36,7 @@ void WindowSet::startTest()
     connect(frm4_.get(), &Frm4::exitRequested, this, [this] { programEnd(UserEnd); });
     connect(frm4_.get(), &Frm4::ended, this, &WindowSet::endWith);
     connect(frm4_.get(), &Frm4::resultRequested, this, &WindowSet::showResult);
-    if (const test::Outcome begun = frm4_->load(); !begun.ok()) {
+    if (const questionnaire::Outcome begun = frm4_->load(); !begun.ok()) {
         endWith(begun);
         return;
     }
@@ -54,7 +54,7 @@ void WindowSet::showAbout()
     frm2_->activateWindow();
 }
 
-void WindowSet::showResult(test::Result result)
+void WindowSet::showResult(questionnaire::Result result)
 {
     if (ended_ || result_)
         return;
@@ -63,19 +63,19 @@ void WindowSet::showResult(test::Result result)
     result_->show();
 }
 
-void WindowSet::endWith(const test::Outcome& outcome)
+void WindowSet::endWith(const questionnaire::Outcome& outcome)
 {
     if (ended_)
         return;
     switch (outcome.kind) {
-    case test::Outcome::Kind::Continue:
+    case questionnaire::Outcome::Kind::Continue:
         return;
-    case test::Outcome::Kind::NoData:
+    case questionnaire::Outcome::Kind::NoData:
         std::fprintf(stderr, "express-test: в файле вопросов %s нет данных\n",
                      outcome.detail.c_str());
         programEnd(NoQuestions);
         return;
-    case test::Outcome::Kind::Fault:
+    case questionnaire::Outcome::Kind::Fault:
         report_(QString::fromStdString(outcome.detail));
         programEnd(Failure);
         return;

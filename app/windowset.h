@@ -9,7 +9,7 @@
 // lives, hidden or shown, until the run ends; no window is ever unloaded. The windows only emit
 // signals for what the user asked; the set wires them to the window operations (load, show,
 // hide), to the program end and to the error report. The test window Frm4 owns the test
-// (test/) and reads questions through questions/; when the test ends it asks the set for the
+// (questionnaire/) and reads questions through questions/; when the test ends it asks the set for the
 // verdict window of the result band.
 //
 // Program end: every window disappears and nothing of the set runs any more. The user's own
@@ -19,8 +19,8 @@
 #include <QObject>
 #include <functional>
 #include <memory>
-#include <test/bands.h>
-#include <test/outcome.h>
+#include <questionnaire/bands.h>
+#include <questionnaire/outcome.h>
 
 class Frm1;
 class Frm2;
@@ -51,8 +51,8 @@ public:
 private:
     void startTest();
     void showAbout();
-    void showResult(test::Result result);
-    void endWith(const test::Outcome& outcome);
+    void showResult(questionnaire::Result result);
+    void endWith(const questionnaire::Outcome& outcome);
     void programEnd(int status);
 
     std::function<void(int)> end_;

@@ -10,13 +10,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <optional>
-#include <test/progress.h>
-#include <test/question.h>
-#include <test/testwindow.h>
+#include <questionnaire/progress.h>
+#include <questionnaire/question.h>
+#include <questionnaire/testwindow.h>
 
-using test::Outcome;
-using test::Progress;
-using test::Result;
+using questionnaire::Outcome;
+using questionnaire::Progress;
+using questionnaire::Result;
 
 Q_DECLARE_METATYPE(Result)
 
@@ -38,7 +38,7 @@ const char* nameOf(Result r)
 }
 
 // Records every effect the test asks of its window, in order, as short words.
-class FakeWindow : public test::TestWindow
+class FakeWindow : public questionnaire::TestWindow
 {
 public:
     QStringList log;
@@ -57,7 +57,7 @@ public:
             const auto read = questions::readQuestion(file, n);
             if (read.status == questions::Read::Status::Shown)
                 text = QString::fromStdU16String(read.text);
-            return test::outcomeOf(read);
+            return questionnaire::outcomeOf(read);
         }
         if (n == endAt)
             return endWith;

@@ -193,8 +193,8 @@ std::vector<QWidget*> TestWindows::allWindows()
     std::vector<QWidget*> windows{set_->frm1(), set_->frm2()};
     startTest();
     windows.push_back(set_->frm4());
-    for (test::Result r :
-         {test::Result::Frm8, test::Result::Frm5, test::Result::Frm6, test::Result::Frm7})
+    for (questionnaire::Result r :
+         {questionnaire::Result::Frm8, questionnaire::Result::Frm5, questionnaire::Result::Frm6, questionnaire::Result::Frm7})
         windows.push_back(new ResultWindow(r, set_->frm4()));
     return windows;
 }

@@ -8,15 +8,25 @@
 #   scripts/test.sh              the plain build
 #   scripts/test.sh --sanitize   the same suite built by clang with ASan, UBSan and
 #                                LeakSanitizer, plus the libFuzzer targets, each run for a while
+#   scripts/test.sh --debian N   the plain suite on Debian N (13: trixie), in a chroot of its own
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
 
+usage="usage: scripts/test.sh [--sanitize | --debian N]"
 mode=plain
 case "${1:-}" in
     "") ;;
     --sanitize) mode=sanitize ;;
-    *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+    --debian)
+        [ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }
+        source "$EXPRESS_ROOT/scripts/debian.sh"
+        EXPRESS_PACKAGES=(mmdebstrap git)
+        express_install_missing
+        express_test_on_debian "$2"
+        exit
+        ;;
+    *) echo "$usage" >&2; exit 2 ;;
 esac
 
 if [ "$mode" = sanitize ]; then

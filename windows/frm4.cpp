@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <questions/questionfile.h>
-#include <test/question.h>
+#include <questionnaire/question.h>
 
 Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -76,23 +76,23 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Cmd1, &QPushButton::clicked, this, &Frm4::exitRequested);
 }
 
-test::Outcome Frm4::load()
+questionnaire::Outcome Frm4::load()
 {
     return test_.begin();
 }
 
-void Frm4::run(const test::Outcome& outcome)
+void Frm4::run(const questionnaire::Outcome& outcome)
 {
     if (!outcome.ok())
         emit ended(outcome);
 }
 
-test::Outcome Frm4::vopros(std::int16_t n)
+questionnaire::Outcome Frm4::vopros(std::int16_t n)
 {
     const questions::Read read = questions::readQuestion(questions::kQuestionFile, n);
     if (read.status == questions::Read::Status::Shown)
         setQuestionText(read.text);
-    return test::outcomeOf(read);
+    return questionnaire::outcomeOf(read);
 }
 
 void Frm4::setQuestionText(std::u16string_view text)
@@ -119,7 +119,7 @@ void Frm4::setOkVisible(bool visible)
         // Tab selects its whole text: every question after the first would come up selected
         // (and a screen reader say so). The focus goes where Tab would take it, as a plain move;
         // after the last question the window is about to go, and the focus with it.
-        if (test_.nomer() <= test::kQuestionCount)
+        if (test_.nomer() <= questionnaire::kQuestionCount)
             Text1->setFocus(Qt::OtherFocusReason);
         else
             Cmd4->clearFocus();
@@ -127,7 +127,7 @@ void Frm4::setOkVisible(bool visible)
     Cmd4->setVisible(visible);
 }
 
-void Frm4::finish(test::Result result)
+void Frm4::finish(questionnaire::Result result)
 {
     hide();
     emit resultRequested(result);

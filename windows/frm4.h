@@ -6,8 +6,8 @@
 
 #include <QWidget>
 #include <array>
-#include <test/progress.h>
-#include <test/testwindow.h>
+#include <questionnaire/progress.h>
+#include <questionnaire/testwindow.h>
 
 class QButtonGroup;
 class QLineEdit;
@@ -16,7 +16,7 @@ class QRadioButton;
 
 // The test window: one question at a time, six graded answers, Ok and Exit. It owns the one
 // test of the run and turns its control events into the test's operations.
-class Frm4 : public QWidget, public test::TestWindow
+class Frm4 : public QWidget, public questionnaire::TestWindow
 {
     Q_OBJECT
 
@@ -25,8 +25,8 @@ public:
 
     // The load handler: begins the test, reading question 1. A result other than Continue
     // means the run must end now.
-    test::Outcome load();
-    const test::Progress& progress() const { return test_; }
+    questionnaire::Outcome load();
+    const questionnaire::Progress& progress() const { return test_; }
 
     QLineEdit* Text1 = nullptr;
     std::array<QRadioButton*, 6> Option{};
@@ -34,17 +34,17 @@ public:
     QPushButton* Cmd4 = nullptr;
 
     // What the test asks of its window.
-    test::Outcome vopros(std::int16_t n) override;
+    questionnaire::Outcome vopros(std::int16_t n) override;
     void setQuestionText(std::u16string_view text) override;
     void clearAnswers() override;
     void setOkVisible(bool visible) override;
-    void finish(test::Result result) override;
+    void finish(questionnaire::Result result) override;
 
 signals:
     void exitRequested();
-    void resultRequested(test::Result result);
+    void resultRequested(questionnaire::Result result);
     // The question file or a check ended the run inside an operation.
-    void ended(const test::Outcome& outcome);
+    void ended(const questionnaire::Outcome& outcome);
 
 protected:
     // Closing the test window leaves the program, as its Exit button does.
@@ -53,9 +53,9 @@ protected:
 
 private:
     void matchAnswerTextToItsBackground();
-    void run(const test::Outcome& outcome);
+    void run(const questionnaire::Outcome& outcome);
 
-    test::Progress test_{*this};
+    questionnaire::Progress test_{*this};
     QButtonGroup* answers_;
     QWidget* answerBox_;
 };

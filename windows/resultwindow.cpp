@@ -16,7 +16,7 @@ namespace {
 
 struct Row
 {
-    test::Result result;
+    questionnaire::Result result;
     const char* window;
     const char* caption;
     const char* buttonName;
@@ -26,28 +26,28 @@ struct Row
 };
 
 constexpr std::array<Row, 4> kRows = {{
-    {test::Result::Frm8,
+    {questionnaire::Result::Frm8,
      "Frm8",
      texts::kResultsCaption,
      "Cmd1",
      {3960, 3240, 855, 375},
      {240, 240, 4575, 2775},
      texts::kVerdict0to19},
-    {test::Result::Frm5,
+    {questionnaire::Result::Frm5,
      "Frm5",
      texts::kResultsCaptionShort,
      "Cmd1",
      {3840, 3240, 855, 375},
      {240, 240, 4455, 2775},
      texts::kVerdict20to49},
-    {test::Result::Frm6,
+    {questionnaire::Result::Frm6,
      "Frm6",
      texts::kResultsCaptionShort,
      "cmd5",
      {3840, 3240, 855, 375},
      {240, 240, 4455, 2895},
      texts::kVerdict50to79},
-    {test::Result::Frm7,
+    {questionnaire::Result::Frm7,
      "Frm7",
      texts::kResultsCaption,
      "Cmd1",
@@ -56,7 +56,7 @@ constexpr std::array<Row, 4> kRows = {{
      texts::kVerdict80to100},
 }};
 
-const Row& rowFor(test::Result result)
+const Row& rowFor(questionnaire::Result result)
 {
     for (const Row& row : kRows) {
         if (row.result == result)
@@ -72,7 +72,7 @@ QRect fromTwips(const QRect& r)
 
 } // namespace
 
-ResultWindow::ResultWindow(test::Result result, QWidget* parent) : QWidget(parent, Qt::Window)
+ResultWindow::ResultWindow(questionnaire::Result result, QWidget* parent) : QWidget(parent, Qt::Window)
 {
     const Row& row = rowFor(result);
     // The verdict is the window's message: a screen reader reads a dialog's text when it opens.

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QWidget>
-#include <test/bands.h>
+#include <questionnaire/bands.h>
 
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ class ResultWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit ResultWindow(test::Result result, QWidget* parent = nullptr);
+    explicit ResultWindow(questionnaire::Result result, QWidget* parent = nullptr);
 
     QLabel* Label1;
     QPushButton* button; // Cmd1, or cmd5 in Frm6

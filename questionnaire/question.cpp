@@ -4,7 +4,7 @@
 
 #include "question.h"
 
-namespace test {
+namespace questionnaire {
 
 Outcome outcomeOf(const questions::Read& read)
 {
@@ -19,4 +19,4 @@ Outcome outcomeOf(const questions::Read& read)
     return Outcome::fault(read.message);
 }
 
-} // namespace test
+} // namespace questionnaire

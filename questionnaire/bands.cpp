@@ -4,7 +4,7 @@
 
 #include "bands.h"
 
-namespace test {
+namespace questionnaire {
 
 Result resultFor(std::int16_t summa)
 {
@@ -17,4 +17,4 @@ Result resultFor(std::int16_t summa)
     return Result::Frm7;
 }
 
-} // namespace test
+} // namespace questionnaire

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace test {
+namespace questionnaire {
 
 // The four verdict windows, named after the windows that show them.
 enum class Result { Frm8, Frm5, Frm6, Frm7 };
@@ -14,4 +14,4 @@ enum class Result { Frm8, Frm5, Frm6, Frm7 };
 // Evaluated in the order 0-19, 20-49, 50-79, 80-100; the first band has no lower bound.
 Result resultFor(std::int16_t summa);
 
-} // namespace test
+} // namespace questionnaire

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-namespace test {
+namespace questionnaire {
 
 class TestWindow;
 
@@ -41,4 +41,4 @@ private:
     std::int16_t summa_ = 0;
 };
 
-} // namespace test
+} // namespace questionnaire

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace test {
+namespace questionnaire {
 
 // What the test asks of the window it runs in.
 class TestWindow
@@ -28,4 +28,4 @@ public:
     virtual void finish(Result result) = 0;
 };
 
-} // namespace test
+} // namespace questionnaire

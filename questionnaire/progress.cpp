@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-namespace test {
+namespace questionnaire {
 namespace {
 
 Outcome overflow(const char* field)
@@ -85,4 +85,4 @@ Outcome Progress::confirm()
     return {};
 }
 
-} // namespace test
+} // namespace questionnaire

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace test {
+namespace questionnaire {
 
 // How an operation of the test ended. Anything but Continue ends the run, and the caller must
 // stop at once: nothing further of the current operation has run.
@@ -24,4 +24,4 @@ struct Outcome
     static Outcome fault(std::string report) { return {Kind::Fault, std::move(report)}; }
 };
 
-} // namespace test
+} // namespace questionnaire

@@ -8,9 +8,9 @@
 
 #include <questions/questionfile.h>
 
-namespace test {
+namespace questionnaire {
 
 // How a read of the question file ends the operation that asked for it.
 Outcome outcomeOf(const questions::Read& read);
 
-} // namespace test
+} // namespace questionnaire

@@ -4,9 +4,12 @@
 #
 # atspi_run.py --enable: turns accessibility on for the programs that start on this session.
 # atspi_run.py PID SCORE: takes one whole run of the program with process id PID through the
-# AT-SPI action interface, the same on any display server: "Перейти к тесту", twenty times the
-# answer worth SCORE and "Ок", then the verdict's "Ok". Prints the verdict window's caption and
-# text; exits non-zero, saying where, if a step does not come within its bound.
+# AT-SPI action interface, the same on any display server: About from the menu and its "Ok",
+# "Перейти к тесту", twenty times the answer worth SCORE and "Ок", then the verdict's "Ok".
+# Prints, one JSON line each, every window it met as assistive tools are given it: the caption,
+# the role and each fixed text's control (a menu item with "&" before the letter its key binding
+# names). Exits non-zero, saying where, if a step does not come within its bound.
+import json
 import sys
 import time
 
@@ -62,6 +65,53 @@ def showing(widget):
     return widget.getState().contains(pyatspi.STATE_SHOWING)
 
 
+KINDS = {
+    pyatspi.ROLE_PUSH_BUTTON: "button",
+    pyatspi.ROLE_RADIO_BUTTON: "answer",
+    pyatspi.ROLE_LABEL: "label",
+    pyatspi.ROLE_STATIC: "label",
+    pyatspi.ROLE_MENU_ITEM: "menu item",
+}
+
+
+def key_binding(widget):
+    try:
+        action = widget.queryAction()
+    except NotImplementedError:
+        return ""
+    return next((action.getKeyBinding(i) for i in range(action.nActions)
+                 if action.getKeyBinding(i)), "")
+
+
+def with_mnemonic(name, binding):
+    # "Выход" with "Alt+В" is "&Выход".
+    if binding.startswith("Alt+") and len(binding) == 5:
+        at = name.lower().find(binding[4:].lower())
+        if at >= 0:
+            return name[:at] + "&" + name[at:]
+    return name
+
+
+def report(window):
+    controls = []
+
+    def walk(node):
+        for child in node:
+            if child is None:
+                continue
+            kind = KINDS.get(child.getRole())
+            if kind == "menu item":
+                controls.append([kind, with_mnemonic(child.name, key_binding(child))])
+            elif kind:
+                controls.append([kind, child.name])
+            walk(child)
+
+    walk(window)
+    print(json.dumps({"caption": window.name, "role": window.getRoleName(),
+                      "controls": controls}, ensure_ascii=False))
+    sys.stdout.flush()
+
+
 def enable_accessibility():
     # What a screen reader does as it starts: toolkits then put their programs on the bus.
     from gi.repository import Gio, GLib
@@ -78,6 +128,12 @@ def main():
     pid, score = int(sys.argv[1]), int(sys.argv[2])
     app = wait("application on the AT-SPI bus", lambda: application(pid))
     start = wait("start window", lambda: showing_window(app, "Тест на интенет-зависимость"))
+    report(start)
+    press(wait("About in the menu", lambda: find(start, pyatspi.ROLE_MENU_ITEM, "О программе")))
+    about = wait("About window", lambda: showing_window(app, "О программе"))
+    report(about)
+    press(wait("About's Ok", lambda: find(about, pyatspi.ROLE_PUSH_BUTTON, "Ok")))
+    wait("About gone", lambda: None if showing(about) else True)
     press(wait("start button", lambda: find(start, pyatspi.ROLE_PUSH_BUTTON, "Перейти к тесту")))
     test = wait("test window", lambda: showing_window(app, "Тест"))
     answer = wait("answers", lambda: find(test, pyatspi.ROLE_RADIO_BUTTON, ANSWERS[score]))
@@ -88,18 +144,19 @@ def main():
         shown = text.getText(0, -1)
         press(answer)
         wait("Ок shown at question %d" % n, lambda: ok if showing(ok) else None)
+        if n == 1:
+            report(test)
         press(ok)
         if n < 20:
             wait("question %d" % (n + 1),
                  lambda: True if question.queryText().getText(0, -1) not in (shown, " ") else None)
-    caption = "Результаы" if 20 <= 20 * score < 80 else "Результаты"
-    result = wait("verdict window", lambda: showing_window(app, caption))
-    verdict = wait("verdict text", lambda: pyatspi.findDescendant(
+    result = wait("verdict window", lambda: next(
+        (w for w in app if w is not None and w.getRole() == pyatspi.ROLE_DIALOG and showing(w)),
+        None))
+    wait("verdict text", lambda: pyatspi.findDescendant(
         result, lambda a: a is not None and a.getRole() in (pyatspi.ROLE_LABEL,
                                                             pyatspi.ROLE_STATIC)))
-    print(caption)
-    print(verdict.name)
-    sys.stdout.flush()
+    report(result)
     press(wait("verdict's Ok", lambda: find(result, pyatspi.ROLE_PUSH_BUTTON, "Ok")))
 
 

@@ -2,7 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <questions/record.h>
@@ -25,11 +27,6 @@ QByteArray lines(int count, const QByteArray& line = "Как часто?")
 QByteArray recordsOf(int count, const QByteArray& text = "ok")
 {
     return text.leftJustified(255, ' ').repeated(count);
-}
-
-std::span<const unsigned char> bytesOf(const QByteArray& a)
-{
-    return {reinterpret_cast<const unsigned char*>(a.constData()), std::size_t(a.size())};
 }
 
 QByteArray readAll(const QString& path)
@@ -68,6 +65,7 @@ private slots:
     void checkProblems();
     void sampleRoundTrip();
     void failedBuildLeavesTheOldFile();
+    void writeFailingPartWayLeavesTheOldFile();
     void usage_data();
     void usage();
 };
@@ -139,32 +137,48 @@ void TestQFile::checkProblems_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<int>("status");
 
-    QTest::newRow("sound") << recordsOf(20) << "";
-    QTest::newRow("empty") << QByteArray() << "пуст";
+    QTest::newRow("sound") << recordsOf(20) << "" << 0;
+    QTest::newRow("empty") << QByteArray() << "пуст" << 1;
     QTest::newRow("length not a multiple of 255") << recordsOf(19) + "x"
-                                                  << "не кратна 255";
-    QTest::newRow("fewer than 20 records") << recordsOf(3) << "записей 3 из 20";
-    QTest::newRow("records beyond the twentieth") << recordsOf(22) << "только первые 20";
+                                                  << "не кратна 255" << 1;
+    QTest::newRow("fewer than 20 records") << recordsOf(3) << "записей 3 из 20" << 1;
+    QTest::newRow("records beyond the twentieth") << recordsOf(22) << "только первые 20" << 1;
     QTest::newRow("UTF-8 record") << recordsOf(1, "Как часто?") + recordsOf(19)
-                                  << "запись 1 похожа на текст в UTF-8";
+                                  << "запись 1 похожа на текст в UTF-8" << 1;
     QTest::newRow("written as lines") << recordsOf(5) + recordsOf(1, "a\r\nb") + recordsOf(14)
-                                      << "запись 6 содержит перевод строки";
+                                      << "запись 6 содержит перевод строки" << 1;
+    QTest::newRow("lone CR") << recordsOf(19) + recordsOf(1, "a\rb")
+                             << "запись 20 содержит перевод строки" << 1;
+    QTest::newRow("lone LF") << recordsOf(1, "a\nb") + recordsOf(19)
+                             << "запись 1 содержит перевод строки" << 1;
 }
 
+// Through the command line, as a user or a script sees it: the listing, the problem on standard
+// error and the exit status.
 void TestQFile::checkProblems()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, problem);
-    const qfile::Checked checked = qfile::check(bytesOf(file));
-    QCOMPARE(checked.listing.size(), std::size_t((file.size() + 254) / 255));
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QFile q(dir.filePath("q.txt"));
+    QVERIFY(q.open(QIODevice::WriteOnly));
+    q.write(file);
+    q.close();
+    const Cli r = run({"check", q.fileName().toStdString()});
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out.count('\n'), int((file.size() + 254) / 255) + (problem.isEmpty() ? 1 : 0));
     if (problem.isEmpty()) {
-        QVERIFY(checked.problems.empty());
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY(r.out.endsWith("q.txt: в порядке\n"));
         return;
     }
-    QCOMPARE(checked.problems.size(), 1u);
-    QVERIFY2(QString::fromStdString(checked.problems.front()).contains(problem),
-             checked.problems.front().c_str());
+    const QStringList problems = r.err.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.front().startsWith(q.fileName() + ": ") && problems.front().contains(problem),
+             qPrintable(r.err));
 }
 
 void TestQFile::sampleRoundTrip()
@@ -208,6 +222,32 @@ void TestQFile::failedBuildLeavesTheOldFile()
     QVERIFY2(r.err.contains("bad.txt:6:7: ошибка"), qPrintable(r.err));
     QCOMPARE(readAll(q), recordsOf(20, "old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary left behind
+}
+
+// A write that fails part-way, under a file-size limit of 2 KiB, with the signal for it ignored
+// (the limit then fails write() instead of ending the tool): the old file stays byte for byte.
+void TestQFile::writeFailingPartWayLeavesTheOldFile()
+{
+#if defined(Q_OS_UNIX)
+    QTemporaryDir dir;
+    const QString q = dir.filePath("q.txt");
+    QFile old(q);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(recordsOf(3, "old"));
+    old.close();
+    QProcess tool;
+    tool.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" build \"$1\" \"$2\"",
+                           QFILE_PROGRAM, SAMPLE_SOURCE, q});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY2(err.contains(q + ": не удалось записать файл"), qPrintable(err));
+    QCOMPARE(readAll(q), recordsOf(3, "old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"q.txt"});
+#else
+    QSKIP("a file-size limit is a POSIX one");
+#endif
 }
 
 void TestQFile::usage_data()

@@ -5,7 +5,12 @@
 // test's own, QT_QPA_PLATFORM unset so that Qt picks its platform itself, and one whole run
 // taken through AT-SPI, which works the same on any display server.
 
+#include "fixedtexts.h"
 #include "xdriver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +19,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <windows/texts.h>
 
 namespace {
 
@@ -26,6 +30,31 @@ QString mapsOf(qint64 pid)
     return maps.open(QIODevice::ReadOnly) ? QString::fromLatin1(maps.readAll()) : QString();
 }
 
+// One window's report from atspi_run.py against the table: its caption and role, then the texts
+// of each kind in the order the window holds them.
+void compareWithTheTable(const QString& window, const QJsonObject& seen)
+{
+    using fixed::Kind;
+    QCOMPARE(seen["caption"].toString(), fixed::textOf(window, Kind::Caption));
+    const bool dialog = window != "Frm1" && window != "Frm4";
+    QCOMPARE(seen["role"].toString(), dialog ? "dialog" : "frame");
+    const std::pair<const char*, Kind> kinds[] = {{"label", Kind::Label},
+                                                  {"button", Kind::Button},
+                                                  {"answer", Kind::Answer},
+                                                  {"menu item", Kind::MenuItem}};
+    for (const auto& [name, kind] : kinds) {
+        QStringList got;
+        for (const QJsonValue& control : seen["controls"].toArray()) {
+            if (control[0].toString() == QLatin1String(name))
+                got << control[1].toString();
+        }
+        QStringList expected;
+        for (const QString& text : fixed::textsOf(window, kind))
+            expected << fixed::shown(text);
+        QCOMPARE(got, expected);
+    }
+}
+
 } // namespace
 
 class TestWayland : public QObject
@@ -35,6 +64,7 @@ class TestWayland : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void wholeRunOnWayland_data();
     void wholeRunOnWayland();
 
 private:
@@ -96,8 +126,22 @@ void TestWayland::cleanupTestCase()
         weston_.kill();
 }
 
+void TestWayland::wholeRunOnWayland_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("all 'not me' -> 0") << 0 << "Frm8";
+    QTest::newRow("all 'rarely' -> 20") << 1 << "Frm5";
+    QTest::newRow("all 'sometimes' -> 60") << 3 << "Frm6";
+    QTest::newRow("all 'always' -> 100") << 5 << "Frm7";
+}
+
+// Every window the run meets, as assistive tools are given it, against the table of fixed
+// texts: each caption, and each label, button, answer and menu item with its mnemonic.
 void TestWayland::wholeRunOnWayland()
 {
+    QFETCH(int, score);
+    QFETCH(QString, verdict);
     QTemporaryDir dir;
     QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir.filePath("q.txt")));
     QProcess app;
@@ -119,18 +163,22 @@ void TestWayland::wholeRunOnWayland()
              app.readAllStandardError().constData());
     QVERIFY(!maps.contains("libqxcb"));
 
-    // All "Время от времени": 20 x 3 = 60, the 50 to 79 verdict.
     QProcess driver;
-    driver.start(PYTHON, {ATSPI_RUN, QString::number(app.processId()), "3"});
+    driver.start(PYTHON, {ATSPI_RUN, QString::number(app.processId()), QString::number(score)});
     QVERIFY(driver.waitForFinished(5 * kBoundMs));
-    const QString said = QString::fromUtf8(driver.readAllStandardOutput());
-    QVERIFY2(driver.exitCode() == 0,
-             qPrintable(said + driver.readAllStandardError() + app.readAllStandardError()));
-    const QStringList lines = said.split('\n');
-    QCOMPARE(lines.value(0), "Результаы");
-    QCOMPARE(said.section('\n', 1).simplified(),
-             QString::fromUtf8(texts::kVerdict50to79).simplified());
-
+    const QByteArray said = driver.readAllStandardOutput();
+    const QString failure = QString::fromUtf8(said + driver.readAllStandardError()) +
+                            QString::fromUtf8(app.readAllStandardError());
+    const QList<QByteArray> reports = said.split('\n');
+    const QStringList windows{"Frm1", "Frm2", "Frm4", verdict};
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const QJsonObject seen = QJsonDocument::fromJson(reports.value(i)).object();
+        QVERIFY2(!seen.isEmpty(), qPrintable(failure));
+        compareWithTheTable(windows[i], seen);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY2(driver.exitCode() == 0, qPrintable(failure));
     QVERIFY(app.waitForFinished(kBoundMs));
     const QString err = QString::fromUtf8(app.readAllStandardError());
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);

@@ -24,7 +24,7 @@ struct Text
     const char* text;
 };
 
-inline constexpr char kLatinOk[] = "\x4F\x6B";           // O k
+inline constexpr char kLatinOk[] = "\x4F\x6B";        // O k
 inline constexpr char kCyrillicOk[] = "\u041E\u043A"; // О к
 
 inline constexpr Text kTexts[] = {

@@ -31,7 +31,7 @@ void clickStart(xdriver::Session& app, const QString& frm1)
 
 QString openAbout(xdriver::Session& app, const QString& frm1)
 {
-    // Alt+С opens "&Справка"; its first item, "&О программе", is highlighted.
+    // Alt+С opens "&Справка", and О, the letter underlined in "&О программе", chooses the item.
     if (!app.keys(frm1, {"alt+Cyrillic_es"}))
         return {};
     const bool menuOpen = xdriver::waitUntil([&] { return app.windows().size() == 2; });
@@ -39,7 +39,7 @@ QString openAbout(xdriver::Session& app, const QString& frm1)
         qWarning("the Справка menu did not open: %s", qPrintable(app.describe()));
         return {};
     }
-    if (!app.keys(frm1, {"Return"}))
+    if (!app.keys(frm1, {"Cyrillic_o"}))
         return {};
     return app.waitForWindow(kAbout);
 }

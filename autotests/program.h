@@ -23,8 +23,8 @@ QString resultCaption(int score);
 int menuBarHeight(xdriver::Session& app, const QString& frm1);
 // The start window's button, below the menu bar.
 void clickStart(xdriver::Session& app, const QString& frm1);
-// "&Справка" → "&О программе" with the keyboard; the About window, or empty (with a warning
-// saying what was on screen) if it did not open.
+// "&Справка" → "&О программе" by their mnemonics, Alt+С then О; the About window, or empty (with a
+// warning saying what was on screen) if it did not open.
 QString openAbout(xdriver::Session& app, const QString& frm1);
 void chooseAnswer(xdriver::Session& app, const QString& frm4, int score);
 void clickOk(xdriver::Session& app, const QString& frm4);

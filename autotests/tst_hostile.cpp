@@ -89,6 +89,10 @@ void TestHostileFiles::questionFile_data()
                                   << "" << Outcome::Completes << file;
     QTest::newRow("every byte value, NUL last") << "all bytes"
                                                 << "" << Outcome::Completes << file;
+    QTest::newRow("1 byte") << "1 byte"
+                            << "" << Outcome::Completes << file;
+    QTest::newRow("254 bytes") << "254 bytes"
+                               << "" << Outcome::Completes << file;
     QTest::newRow("empty") << "empty"
                            << "" << Outcome::SilentEnd << empty;
     QTest::newRow("truncated to nothing mid-run") << "sample"
@@ -118,6 +122,10 @@ void TestHostileFiles::prepare(const QString& kind, const QString& q)
     } else if (kind == "all bytes") {
         for (int b = 1; b <= 256; ++b)
             bytes.append(char(b % 256));
+    } else if (kind == "1 byte") {
+        bytes = "\xDF"; // Я
+    } else if (kind == "254 bytes") {
+        bytes = QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1 ").leftJustified(253, '.') + "?";
     } else if (kind == "empty") {
     } else {
         QVERIFY(QFile::copy(SAMPLE_QUESTIONS, q));

@@ -78,6 +78,7 @@ private slots:
 
 private:
     QString desktopKey(const QString& key);
+    QStringList metainfoFindings();
     void startInstalled(Session& app, QString& frm1);
     QString installed(const QString& path) const { return root_.path() + path; }
 
@@ -126,7 +127,8 @@ void TestPackage::packagingWithoutAMaintainerSaysWhatToSet()
     QCOMPARE(QDir(out.path()).entryList({"*.deb"}, QDir::Files), QStringList());
 }
 
-// Debian's own checker, with no override: not an error, not a warning.
+// Debian's own checker, with no override: not an error, not a warning. Its one allowance is the
+// AppStream validation that fails only for the missing homepage (see metainfoIsValid).
 void TestPackage::lintianFindsNothing()
 {
     const Result r = runMerged("lintian", {deb_}, 600000);
@@ -136,6 +138,11 @@ void TestPackage::lintianFindsNothing()
     for (const QString& line : r.output.split('\n')) {
         if (QRegularExpression("^[EWIPXO]: ").match(line).hasMatch())
             tags << line;
+    }
+    if (tags.size() == 1 && tags[0].contains(" appstream-metadata-validation-failed ")) {
+        const QStringList findings = metainfoFindings();
+        QVERIFY2(findings == QStringList{"url-homepage-missing"}, qPrintable(findings.join('\n')));
+        tags.clear();
     }
     QVERIFY2(tags.isEmpty(), qPrintable(tags.join('\n')));
     QCOMPARE(r.status, 0);
@@ -169,6 +176,8 @@ void TestPackage::manualPagesHaveNoWarnings()
     QVERIFY2(said.isEmpty(), qPrintable(said));
 }
 
+// The packages of the libraries the binaries link, as dpkg-shlibdeps finds them on this release
+// (Debian 13 names Qt's core library libqt6core6t64, Debian 12 libqt6core6), and the serif face.
 void TestPackage::dependenciesAreFoundAndDeclared()
 {
     const Result depends = runMerged("dpkg-deb", {"-f", deb_, "Depends"});
@@ -177,11 +186,33 @@ void TestPackage::dependenciesAreFoundAndDeclared()
     QCOMPARE(runMerged("dpkg-deb", {"-f", deb_, "Maintainer"}).output,
              kMaintainerName + " <" + kMaintainerEmail + ">");
     QCOMPARE(runMerged("dpkg-deb", {"-f", deb_, "Recommends"}).output, "qt6-wayland");
-    for (const char* package :
-         {"fonts-liberation", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6", "libstdc++6"})
+
+    QTemporaryDir source;
+    QVERIFY(QDir(source.path()).mkdir("debian"));
+    QFile control(source.filePath("debian/control"));
+    QVERIFY(control.open(QIODevice::WriteOnly));
+    control.write("Source: express-test\n\nPackage: express-test\nArchitecture: any\n");
+    control.close();
+    QProcess shlibdeps;
+    shlibdeps.setWorkingDirectory(source.path());
+    shlibdeps.start("dpkg-shlibdeps", {"-O", "-e", installed("/usr/bin/express-test"), "-e",
+                                       installed("/usr/bin/qfile")});
+    QVERIFY2(shlibdeps.waitForFinished(60000) && shlibdeps.exitCode() == 0,
+             shlibdeps.readAllStandardError().constData());
+    const QString found = QString::fromUtf8(shlibdeps.readAllStandardOutput()).trimmed();
+    qInfo("dpkg-shlibdeps: %s", qPrintable(found));
+    QVERIFY(found.startsWith("shlibs:Depends="));
+    QStringList packages{"fonts-liberation"};
+    for (const QString& item : found.section('=', 1).split(", "))
+        packages << item.section(' ', 0, 0);
+    for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"})
+        QVERIFY2(packages.indexOf(QRegularExpression("^" + QRegularExpression::escape(library) +
+                                                     "(t64)?$")) >= 0,
+                 library);
+    for (const QString& package : packages)
         QVERIFY2(depends.output.contains(QRegularExpression(
                      QString("(^|, )%1( |,|$)").arg(QRegularExpression::escape(package)))),
-                 package);
+                 qPrintable(package));
 }
 
 void TestPackage::filesAreInTheirPlaces_data()
@@ -220,13 +251,33 @@ void TestPackage::desktopEntryIsValid()
     QCOMPARE(r.output, QString());
 }
 
-void TestPackage::metainfoIsValid()
+// The warnings and errors appstreamcli finds in the metainfo, by tag; empty when it passes.
+QStringList TestPackage::metainfoFindings()
 {
     const Result r =
         runMerged("appstreamcli", {"validate", "--no-net", "--pedantic",
                                    installed("/usr/share/metainfo/" + kId + ".metainfo.xml")});
     qInfo("appstreamcli validate: status %d, output: [%s]", r.status, qPrintable(r.output));
-    QCOMPARE(r.status, 0);
+    if (r.status < 0)
+        return {"appstreamcli is missing: install the package appstream"};
+    QStringList findings;
+    const QRegularExpression finding("^[EW]: [^ ]+ ([a-z0-9-]+)");
+    for (const QString& line : r.output.split('\n')) {
+        if (const auto m = finding.match(line); m.hasMatch())
+            findings << m.captured(1);
+    }
+    if (r.status != 0 && findings.isEmpty())
+        findings << r.output;
+    return findings;
+}
+
+// Valid under AppStream 1.0 and earlier. The one finding allowed is the missing homepage:
+// AppStream 1.0 warns when there is none, and the project has no public homepage to name.
+void TestPackage::metainfoIsValid()
+{
+    const QStringList findings = metainfoFindings();
+    QVERIFY2(findings.isEmpty() || findings == QStringList{"url-homepage-missing"},
+             qPrintable(findings.join('\n')));
 }
 
 QString TestPackage::desktopKey(const QString& key)

@@ -118,6 +118,13 @@ void TestQuestionFile::record_data()
     QTest::newRow("3 records: fourth is empty") << records(3) << 4 << "";
     QTest::newRow("3 records: twentieth is empty") << records(3) << 20 << "";
     QTest::newRow("short last record reads as NUL") << records(1) + "  tail" << 2 << "tail";
+    // Shorter than one record, it still holds data: question 1 shows it, the others nothing.
+    QTest::newRow("1 byte") << QByteArray("\xDF") << 1 << "Я";
+    QTest::newRow("1 byte: second is empty") << QByteArray("\xDF") << 2 << "";
+    QTest::newRow("254 bytes") << QByteArray(253, '-') + "\xDF" << 1 << QString(253, '-') + "Я";
+    // The missing byte is a NUL, which ends the text but is no space: the spaces before it stay.
+    QTest::newRow("254 bytes, spaces last")
+        << " \xDF" + QByteArray(252, ' ') << 1 << "Я" + QString(252, ' ');
     // 280 bytes of 7-byte lines: record 2 starts 3 bytes into the 37th line.
     QTest::newRow("lines fall into records by offset")
         << QByteArray("first\r\n").repeated(40) << 2 << "st\r\nfirst\r\nfirst\r\nfirst\r\n";

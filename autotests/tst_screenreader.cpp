@@ -227,8 +227,13 @@ void TestScreenReader::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const bool ready = xdriver::waitUntil(
         [&] { return !orca_.said().isEmpty() || !orca_.running(); }, xdriver::kTimeoutMs * 2);
-    QVERIFY2(ready && orca_.running(),
-             qPrintable("Orca said nothing: " + orca_.output() + transcript(0)));
+    if (!ready || !orca_.running()) {
+        QFile out(QString(ORCA_LOG_DIR) + "/orca-debug.log");
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(orca_.log());
+        QFAIL(qPrintable("Orca said nothing: " + orca_.output() + transcript(0) +
+                         "\nits debug log: " + out.fileName()));
+    }
 }
 
 void TestScreenReader::cleanupTestCase()
@@ -308,7 +313,7 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.keys(frm1, {"alt+Cyrillic_es"}));
     QVERIFY((at = hear(program::kAbout, at)) > 0);
     const int aboutFrom = at;
-    QVERIFY(app_.keys(frm1, {"Return"}));
+    QVERIFY(app_.keys(frm1, {"Cyrillic_o"}));
     const QString frm2 = app_.waitForWindow(program::kAbout);
     QVERIFY2(!frm2.isEmpty(), qPrintable(app_.describe()));
     QVERIFY(app_.focus(frm2));

@@ -8,12 +8,11 @@
 #include "fixedtexts.h"
 #include "xdriver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <QDir>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>

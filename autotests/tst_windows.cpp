@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "answers.h"
+#include "fixedtexts.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -11,7 +12,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -23,7 +26,6 @@
 #include <windows/frm2.h>
 #include <windows/frm4.h>
 #include <windows/resultwindow.h>
-#include <windows/texts.h>
 
 namespace {
 
@@ -107,13 +109,18 @@ private slots:
     void aboutIsOneModelessWindow();
     void menuExitShowsNothingElse();
     void questionFileWithoutDataEndsSilently();
+    void questionFileShorterThanARecord();
     void unreadableQuestionFileIsReported();
     void layoutFollowsTheTwipTable_data();
     void layoutFollowsTheTwipTable();
     void focusOrder();
     void okByKeyboardLeavesTheNextQuestionUnselected();
     void backFromAboutTheFocusIsOnTheStartButton();
-    void everyTextFitsItsRectangle();
+    void everyTextIsShownWhole();
+    void fixedTextsAreAsTheTableHasThem();
+    void textLook_data();
+    void textLook();
+    void aboutByItsMnemonics();
     void textsAreLegible_data();
     void textsAreLegible();
     void everyControlHasANameAndItsRole();
@@ -193,8 +200,8 @@ std::vector<QWidget*> TestWindows::allWindows()
     std::vector<QWidget*> windows{set_->frm1(), set_->frm2()};
     startTest();
     windows.push_back(set_->frm4());
-    for (questionnaire::Result r :
-         {questionnaire::Result::Frm8, questionnaire::Result::Frm5, questionnaire::Result::Frm6, questionnaire::Result::Frm7})
+    for (questionnaire::Result r : {questionnaire::Result::Frm8, questionnaire::Result::Frm5,
+                                    questionnaire::Result::Frm6, questionnaire::Result::Frm7})
         windows.push_back(new ResultWindow(r, set_->frm4()));
     return windows;
 }
@@ -206,15 +213,19 @@ void TestWindows::wholeRunEndsInTheVerdictOfItsBand_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("verdict");
-    const QString results = texts::kResultsCaption, resultsShort = texts::kResultsCaptionShort;
-    QTest::newRow("0") << 0 << "Frm8" << results << "Cmd1" << texts::kVerdict0to19;
-    QTest::newRow("19") << 19 << "Frm8" << results << "Cmd1" << texts::kVerdict0to19;
-    QTest::newRow("20") << 20 << "Frm5" << resultsShort << "Cmd1" << texts::kVerdict20to49;
-    QTest::newRow("49") << 49 << "Frm5" << resultsShort << "Cmd1" << texts::kVerdict20to49;
-    QTest::newRow("50") << 50 << "Frm6" << resultsShort << "cmd5" << texts::kVerdict50to79;
-    QTest::newRow("79") << 79 << "Frm6" << resultsShort << "cmd5" << texts::kVerdict50to79;
-    QTest::newRow("80") << 80 << "Frm7" << results << "Cmd1" << texts::kVerdict80to100;
-    QTest::newRow("100") << 100 << "Frm7" << results << "Cmd1" << texts::kVerdict80to100;
+    auto row = [](int total, const char* window, const char* button) {
+        using fixed::Kind;
+        QTest::addRow("%d", total) << total << window << fixed::textOf(window, Kind::Caption)
+                                   << button << fixed::textOf(window, Kind::Label);
+    };
+    row(0, "Frm8", "Cmd1");
+    row(19, "Frm8", "Cmd1");
+    row(20, "Frm5", "Cmd1");
+    row(49, "Frm5", "Cmd1");
+    row(50, "Frm6", "cmd5");
+    row(79, "Frm6", "cmd5");
+    row(80, "Frm7", "Cmd1");
+    row(100, "Frm7", "Cmd1");
 }
 
 void TestWindows::wholeRunEndsInTheVerdictOfItsBand()
@@ -238,8 +249,8 @@ void TestWindows::wholeRunEndsInTheVerdictOfItsBand()
     QCOMPARE(visibleWindows(), QStringList{window});
     QCOMPARE(result->windowTitle(), caption);
     QCOMPARE(result->button->objectName(), button);
-    QCOMPARE(result->button->text(), "Ok");
-    QCOMPARE(result->Label1->text(), QString(verdict).replace("\r\n", "\n"));
+    QCOMPARE(result->button->text(), fixed::kLatinOk);
+    QCOMPARE(result->Label1->text(), fixed::shown(verdict));
     QVERIFY(statuses_.isEmpty());
 
     QTest::mouseClick(result->button, Qt::LeftButton);
@@ -364,8 +375,6 @@ void TestWindows::aboutIsOneModelessWindow()
     frm1->mnuTestSpravkaProgramm->trigger();
     QCOMPARE(set_->frm2(), about);
     QCOMPARE(visibleWindows(), QStringList({"Frm1", "Frm2"}));
-    QCOMPARE(about->windowTitle(), texts::kAboutCaption);
-    QCOMPARE(about->Label1->text(), QString(texts::kAbout).replace("\r\n", "\n"));
 
     QTest::mouseClick(about->Cmd1, Qt::LeftButton);
     QCOMPARE(visibleWindows(), QStringList{"Frm1"});
@@ -390,10 +399,7 @@ void TestWindows::menuExitShowsNothingElse()
     QCOMPARE(bar.size(), 2);
     QCOMPARE(bar[0], frm1->mnuTestExit);
     QVERIFY(!bar[0]->menu()); // a command on the bar itself, no drop-down
-    QCOMPARE(bar[0]->text(), texts::kMenuExit);
-    QCOMPARE(bar[1]->text(), texts::kMenuHelp);
     QCOMPARE(bar[1]->menu()->actions(), QList<QAction*>{frm1->mnuTestSpravkaProgramm});
-    QCOMPARE(frm1->mnuTestSpravkaProgramm->text(), texts::kMenuAbout);
 
     frm1->activateWindow();
     QTest::sendKeyEvent(QTest::Click, frm1, Qt::Key(0x0412), QString("в"),
@@ -412,6 +418,31 @@ void TestWindows::questionFileWithoutDataEndsSilently()
     QCOMPARE(visibleWindows(), QStringList{});
     QVERIFY(QFile::exists("q.txt"));
     QCOMPARE(QFileInfo("q.txt").size(), 0);
+}
+
+// 1 to 254 bytes hold data: question 1 shows them, the rest come up empty, the run ends in a
+// verdict.
+void TestWindows::questionFileShorterThanARecord()
+{
+    for (const QByteArray& bytes : {QByteArray("\xDF"), QByteArray(253, '-') + "\xDF"}) {
+        cleanup();
+        init();
+        QFile q("q.txt");
+        QVERIFY(q.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        q.write(bytes);
+        q.close();
+        startTest();
+        QVERIFY(statuses_.isEmpty());
+        QCOMPARE(set_->frm4()->Text1->text(), QString(bytes.size() - 1, '-') + "Я");
+        for (int n = 1; n <= 20; ++n) {
+            if (n > 1)
+                QCOMPARE(set_->frm4()->Text1->text(), QString());
+            answer(1);
+            confirm();
+        }
+        QVERIFY(set_->result() && set_->result()->isVisible());
+        QVERIFY(statuses_.isEmpty());
+    }
 }
 
 void TestWindows::unreadableQuestionFileIsReported()
@@ -544,29 +575,104 @@ void TestWindows::backFromAboutTheFocusIsOnTheStartButton()
     QVERIFY(set_->frm4() && set_->frm4()->isVisible());
 }
 
-void TestWindows::everyTextFitsItsRectangle()
+namespace {
+
+// Records where the toolkit puts each run of text as it paints a widget, whatever clips it: a
+// paint device that draws nothing, only notes the rectangle of every text item laid out.
+class TextRuns : public QPaintDevice
+{
+public:
+    explicit TextRuns(const QWidget* like) : like_(like) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QList<QRectF>& runs() const { return engine_.runs; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return like_->width();
+        case PdmHeight:
+            return like_->height();
+        case PdmDpiX:
+            return like_->logicalDpiX();
+        case PdmDpiY:
+            return like_->logicalDpiY();
+        case PdmPhysicalDpiX:
+            return like_->physicalDpiX();
+        case PdmPhysicalDpiY:
+            return like_->physicalDpiY();
+        case PdmDepth:
+            return like_->depth();
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const QRectF run(at.x(), at.y() - item.ascent(), item.width(),
+                             item.ascent() + item.descent());
+            runs << state->transform().mapRect(run);
+        }
+        Type type() const override { return User; }
+        QList<QRectF> runs;
+    };
+    const QWidget* like_;
+    mutable Engine engine_;
+};
+
+} // namespace
+
+// Each static text as the toolkit lays it out and paints it, with the label's own settings:
+// every line inside the label, none cut off below or at the sides. A button's caption likewise
+// inside the button.
+void TestWindows::everyTextIsShownWhole()
 {
     for (QWidget* window : allWindows()) {
-        for (QLabel* label : window->findChildren<QLabel*>()) {
-            const QString where = window->objectName() + "." + label->objectName();
-            const QFontInfo info(label->font());
-#if defined(Q_OS_LINUX)
-            QCOMPARE(info.family(), "Liberation Serif");
-#endif
-            QCOMPARE(info.pointSizeF(), label->font().pointSizeF());
-            // A closing line break adds an empty last line, which nothing can cut off.
-            QString visible = label->text();
-            while (visible.endsWith('\n'))
-                visible.chop(1);
-            const QRect needed = label->fontMetrics().boundingRect(
-                label->contentsRect(), int(label->alignment()) | Qt::TextWordWrap, visible);
-            QVERIFY2(label->contentsRect().contains(needed),
-                     qPrintable(QString("%1 needs %2x%3, has %4x%5")
-                                    .arg(where)
-                                    .arg(needed.width())
-                                    .arg(needed.height())
-                                    .arg(label->width())
-                                    .arg(label->height())));
+        QList<QWidget*> texts;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            texts << label;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->text().isEmpty()) // not the menu bar's extension arrow
+                texts << button;
+        }
+        for (QWidget* w : texts) {
+            if (w->window() != window) // a verdict window made a child of the test window
+                continue;
+            const QString where = window->objectName() + "." + w->objectName();
+            auto* label = qobject_cast<QLabel*>(w);
+            const QRectF room = label ? QRectF(label->contentsRect()) : QRectF(w->rect());
+            TextRuns painted(w);
+            w->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+            QVERIFY2(!painted.runs().isEmpty(), qPrintable(where + " painted no text"));
+            QRectF all;
+            for (const QRectF& run : painted.runs())
+                all |= run;
+            // Half a pixel for rounding; the text's own extent is what must fit.
+            QVERIFY2(
+                room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(all),
+                qPrintable(QString("%1 lays its text out over (%2,%3) %4x%5, has (%6,%7) %8x%9")
+                               .arg(where)
+                               .arg(all.x())
+                               .arg(all.y())
+                               .arg(all.width())
+                               .arg(all.height())
+                               .arg(room.x())
+                               .arg(room.y())
+                               .arg(room.width())
+                               .arg(room.height())));
         }
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
             const QString where = window->objectName() + "." + button->objectName();
@@ -585,6 +691,134 @@ void TestWindows::everyTextFitsItsRectangle()
                                     .arg(button->height())));
         }
     }
+}
+
+// Every caption, label, button, answer and menu item of every window, against the table.
+void TestWindows::fixedTextsAreAsTheTableHasThem()
+{
+    using fixed::Kind;
+    for (QWidget* window : allWindows()) {
+        const QString name = window->objectName();
+        QCOMPARE(window->windowTitle(), fixed::textOf(name, Kind::Caption));
+        QStringList labels, buttons, answers, menu;
+        // Only the window's own: the verdicts made here are children of the test window.
+        auto own = [window](QWidget* w) { return w->window() == window; };
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (own(l))
+                labels << l->text();
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (own(b))
+                buttons << b->text();
+        for (QRadioButton* r : window->findChildren<QRadioButton*>())
+            if (own(r))
+                answers << r->text();
+        if (auto* main = qobject_cast<QMainWindow*>(window)) {
+            for (QAction* a : main->menuBar()->actions()) {
+                menu << a->text();
+                if (a->menu()) {
+                    for (QAction* item : a->menu()->actions())
+                        menu << item->text();
+                }
+            }
+        }
+        QStringList expectedLabels;
+        for (const QString& text : fixed::textsOf(name, Kind::Label))
+            expectedLabels << fixed::shown(text);
+        QCOMPARE(labels, expectedLabels);
+        QCOMPARE(buttons, fixed::textsOf(name, Kind::Button));
+        QCOMPARE(answers, fixed::textsOf(name, Kind::Answer));
+        QCOMPARE(menu, fixed::textsOf(name, Kind::MenuItem));
+    }
+    // Each answer in its place: Option1 to Option6, scores 0 to 5.
+    const QStringList answers = fixed::textsOf("Frm4", Kind::Answer);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(set_->frm4()->Option[std::size_t(i)]->text(), answers[i]);
+}
+
+void TestWindows::textLook_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family"); // empty: the default dialog font
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("alignment"); // horizontal; 0 for controls that have none of their own
+    auto row = [](const char* window, const char* control, const char* family, qreal points,
+                  bool bold, bool italic, int alignment) {
+        QTest::addRow("%s.%s", window, control)
+            << window << control << family << points << bold << italic << alignment;
+    };
+    const int centred = Qt::AlignHCenter, left = Qt::AlignLeft;
+    row("Frm1", "Lbl1", "Times New Roman", 12, false, false, centred);
+    row("Frm1", "Cmd1", "", 0, false, false, 0);
+    row("Frm2", "Label1", "Times New Roman", 12, false, false, left);
+    row("Frm2", "Cmd1", "", 0, false, false, 0);
+    row("Frm4", "Text1", "", 0, false, false, 0);
+    for (int i = 1; i <= 6; ++i)
+        row("Frm4", qPrintable(QString("Option%1").arg(i)), "", 0, false, false, 0);
+    row("Frm4", "Cmd1", "", 0, false, false, 0);
+    row("Frm4", "Cmd4", "", 0, false, false, 0);
+    for (const char* verdict : {"Frm8", "Frm5", "Frm6", "Frm7"}) {
+        row(verdict, "Label1", "Times New Roman", 14.25, true, true, centred);
+        row(verdict, verdict == QLatin1String("Frm6") ? "cmd5" : "Cmd1", "", 0, false, false, 0);
+    }
+}
+
+// The face, size, weight, slant and alignment each text is drawn with.
+void TestWindows::textLook()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(int, alignment);
+    QWidget* w = nullptr;
+    for (QWidget* candidate : allWindows()) {
+        if (candidate->objectName() == window)
+            w = candidate->findChild<QWidget*>(control);
+    }
+    QVERIFY(w);
+    const QFont font = w->font();
+    const QFont dialog = QApplication::font(w);
+    if (family.isEmpty()) {
+        QCOMPARE(font.family(), dialog.family());
+        QCOMPARE(font.pointSizeF(), dialog.pointSizeF());
+    } else {
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pointSizeF(), points);
+#if defined(Q_OS_LINUX)
+        // The metric-compatible face that fontconfig gives for it.
+        QCOMPARE(QFontInfo(font).family(), "Liberation Serif");
+#endif
+    }
+    QCOMPARE(QFontInfo(font).pointSizeF(), font.pointSizeF());
+    QCOMPARE(font.bold(), bold);
+    QCOMPARE(QFontInfo(font).bold(), bold);
+    QCOMPARE(font.italic(), italic);
+    QCOMPARE(QFontInfo(font).italic(), italic);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+        QVERIFY(label->wordWrap());
+    }
+}
+
+// Alt+С opens the Help menu, and the letter О then chooses its item, as the underlines say.
+void TestWindows::aboutByItsMnemonics()
+{
+    Frm1* frm1 = set_->frm1();
+    frm1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frm1));
+    QTest::sendKeyEvent(QTest::Click, frm1, Qt::Key(0x0421), QString("с"), Qt::AltModifier);
+    QMenu* menu = frm1->menuBar()->actions().value(1)->menu();
+    QVERIFY(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QVERIFY(!set_->frm2());
+    QTest::sendKeyEvent(QTest::Click, menu, Qt::Key(0x041E), QString("о"), Qt::NoModifier);
+    QVERIFY(set_->frm2() && set_->frm2()->isVisible());
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(visibleWindows(), QStringList({"Frm1", "Frm2"}));
 }
 
 void TestWindows::textsAreLegible_data()
@@ -663,14 +897,14 @@ void TestWindows::everyControlHasANameAndItsRole()
         QString name;
     };
     QMap<QString, Expected> expected{
-        {"Text1", {QAccessible::EditableText, texts::kQuestionName}},
-        {"answers", {QAccessible::Grouping, texts::kAnswersName}},
-        {"Lbl1", {QAccessible::StaticText, QString(texts::kIntroduction).trimmed()}},
-        {"Cmd4", {QAccessible::Button, texts::kTestOk}},
+        {"Text1", {QAccessible::EditableText, "Вопрос"}},
+        {"answers", {QAccessible::Grouping, "Ответ на вопрос"}},
+        {"Lbl1", {QAccessible::StaticText, fixed::textOf("Frm1", fixed::Kind::Label).trimmed()}},
+        {"Cmd4", {QAccessible::Button, fixed::kCyrillicOk}},
     };
+    const QStringList answers = fixed::textsOf("Frm4", fixed::Kind::Answer);
     for (int i = 0; i < 6; ++i)
-        expected.insert(QString("Option%1").arg(i + 1),
-                        {QAccessible::RadioButton, texts::kAnswers[i]});
+        expected.insert(QString("Option%1").arg(i + 1), {QAccessible::RadioButton, answers[i]});
 
     for (QWidget* window : allWindows()) {
         window->show();
@@ -697,7 +931,7 @@ void TestWindows::everyControlHasANameAndItsRole()
     // The introduction comes with the button that has the focus when the start window opens.
     QCOMPARE(
         QAccessible::queryAccessibleInterface(set_->frm1()->Cmd1)->text(QAccessible::Description),
-        QString(texts::kIntroduction).trimmed());
+        fixed::textOf("Frm1", fixed::Kind::Label).trimmed());
 
     // The answers are one group, which carries the question it answers.
     Frm4* frm4 = set_->frm4();

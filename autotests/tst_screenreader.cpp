@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -188,10 +189,14 @@ private:
     // Waits until Orca has said, since utterance `from`, something that contains `text`
     // (folded); returns the index after it, or -1 with what it did say.
     int hear(const QString& text, int from, QString* heard = nullptr);
+    // The same for a control: its name, then its role as Orca words it on this release
+    // ("push button" on Debian 12, "button" on 13).
+    int hearAs(const QString& name, const QString& role, int from);
     // How often `text` was said in utterances [from, to).
     int times(const QString& text, int from, int to);
     QString transcript(int from);
 
+    QMap<QString, QStringList> roleWords_; // AT-SPI role name -> the words it is spoken as
     std::unique_ptr<QLockFile> lock_;
     QTemporaryDir prefs_;
     QTemporaryDir dir_;
@@ -220,6 +225,36 @@ void TestScreenReader::initTestCase()
     int status = -1;
     xdriver::tool("setxkbmap", {"-layout", "us,ru"}, &status);
     QVERIFY2(status == 0, "setxkbmap (package x11-xkb-utils) could not set the us,ru layouts");
+
+    // The words this release's accessibility libraries give each role, which Orca speaks.
+    QProcess words;
+    words.start(PYTHON, {"-c", R"(
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+try:
+    gi.require_version("Atk", "1.0")
+    from gi.repository import Atk
+except (ImportError, ValueError):
+    Atk = None
+for role in (Atspi.Role.PUSH_BUTTON, Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.TEXT):
+    name = Atspi.role_get_name(role)
+    said = []
+    if hasattr(Atspi, "role_get_localized_name"):
+        said.append(Atspi.role_get_localized_name(role))
+    if Atk:
+        said.append(Atk.role_get_localized_name(Atk.role_for_name(name)))
+    print("\t".join([name] + said))
+)"});
+    QVERIFY2(words.waitForFinished(60000) && words.exitCode() == 0,
+             words.readAllStandardError().constData());
+    for (const QString& line : QString::fromUtf8(words.readAllStandardOutput()).split('\n')) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() > 1)
+            roleWords_.insert(fields[0], fields.mid(1));
+    }
+    for (auto role = roleWords_.cbegin(); role != roleWords_.cend(); ++role)
+        qInfo("the role %s is said as: %s", qPrintable(role.key()), qPrintable(role->join(" / ")));
 
     for (const char* name : {"silentspeech.py", "user-settings.conf"})
         QVERIFY(QFile::copy(QString(ORCA_SUPPORT_DIR) + "/" + name, prefs_.filePath(name)));
@@ -281,6 +316,33 @@ int TestScreenReader::hear(const QString& text, int from, QString* heard)
     return found;
 }
 
+int TestScreenReader::hearAs(const QString& name, const QString& role, int from)
+{
+    const QStringList words = roleWords_.value(role);
+    if (words.isEmpty()) {
+        qWarning("no words known for the role %s", qPrintable(role));
+        return -1;
+    }
+    int found = -1;
+    xdriver::waitUntil([&] {
+        const QStringList said = orca_.said();
+        for (int i = from; i < said.size(); ++i) {
+            const QString heard = spoken(said[i]);
+            for (const QString& word : words) {
+                if (heard.contains(spoken(name) + " " + word, Qt::CaseInsensitive)) {
+                    found = i + 1;
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+    if (found < 0)
+        qWarning("Orca did not say \"%s\" as a %s:%s", qPrintable(name), qPrintable(role),
+                 qPrintable(transcript(from)));
+    return found;
+}
+
 int TestScreenReader::times(const QString& text, int from, int to)
 {
     const QString wanted = spoken(text);
@@ -302,9 +364,9 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.focus(frm1));
 
     // The start window: its caption, then its button with the introduction.
-    int at = hear(program::kStart + " frame", 0);
+    int at = hearAs(program::kStart, "frame", 0);
     QVERIFY(at > 0);
-    int next = hear("Перейти к тесту push button", at);
+    int next = hearAs("Перейти к тесту", "push button", at);
     QVERIFY(next > 0);
     QVERIFY(hear(fixed(texts::kIntroduction), at) > 0);
     at = next;
@@ -317,21 +379,21 @@ void TestScreenReader::wholeRunIsHeard()
     const QString frm2 = app_.waitForWindow(program::kAbout);
     QVERIFY2(!frm2.isEmpty(), qPrintable(app_.describe()));
     QVERIFY(app_.focus(frm2));
-    QVERIFY((at = hear(program::kAbout + " dialog", at)) > 0);
-    QVERIFY((at = hear("Ok push button", aboutFrom)) > 0);
+    QVERIFY((at = hearAs(program::kAbout, "dialog", at)) > 0);
+    QVERIFY((at = hearAs("Ok", "push button", aboutFrom)) > 0);
     QCOMPARE(times(fixed(texts::kAbout), aboutFrom, at), 1);
 
     // Its Ok, back to the start window, and the test.
     QVERIFY(app_.keys(frm2, {"space"}));
     QVERIFY(xdriver::waitUntil([&] { return app_.windows().size() == 1; }));
     QVERIFY(app_.focus(frm1));
-    QVERIFY((at = hear("Перейти к тесту push button", at)) > 0);
+    QVERIFY((at = hearAs("Перейти к тесту", "push button", at)) > 0);
     QVERIFY(app_.keys(frm1, {"space"}));
     const QString frm4 = app_.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable(app_.describe()));
     QVERIFY(app_.focus(frm4));
-    QVERIFY((at = hear(program::kTest + " frame", at)) > 0);
-    QVERIFY((at = hear("Вопрос text", at)) > 0);
+    QVERIFY((at = hearAs(program::kTest, "frame", at)) > 0);
+    QVERIFY((at = hearAs("Вопрос", "text", at)) > 0);
     QVERIFY((at = hear(questionText(q, 1), at - 1)) > 0);
 
     // Every question gets a score from 0 to 5 in turn: 46 in all, the 20 to 49 verdict.
@@ -369,9 +431,9 @@ void TestScreenReader::wholeRunIsHeard()
         QVERIFY(app_.keys(frm4, {"space"}));
         QVERIFY((at = hear("selected", at)) > 0);
         QVERIFY(app_.keys(frm4, {"Tab"}));
-        QVERIFY((at = hear("Выход push button", at)) > 0);
+        QVERIFY((at = hearAs("Выход", "push button", at)) > 0);
         QVERIFY(app_.keys(frm4, {"Tab"}));
-        QVERIFY((at = hear(QString::fromUtf8(texts::kTestOk) + " push button", at)) > 0);
+        QVERIFY((at = hearAs(QString::fromUtf8(texts::kTestOk), "push button", at)) > 0);
         if (n == 20)
             break;
 
@@ -380,7 +442,7 @@ void TestScreenReader::wholeRunIsHeard()
         const int okFrom = at;
         QVERIFY(app_.keys(frm4, {"space"}));
         QVERIFY((at = hear(questionText(q, n + 1), at)) > 0);
-        QVERIFY(hear("Вопрос text", okFrom) > 0);
+        QVERIFY(hearAs("Вопрос", "text", okFrom) > 0);
         const QStringList after = orca_.said().mid(okFrom, at - okFrom);
         for (const QString& s : after)
             QVERIFY2(!s.contains("selected", Qt::CaseInsensitive),
@@ -395,8 +457,8 @@ void TestScreenReader::wholeRunIsHeard()
     const QString result = app_.waitForWindow("Результаы");
     QVERIFY2(!result.isEmpty(), qPrintable(app_.describe()));
     QVERIFY(app_.focus(result));
-    QVERIFY((at = hear("Результаы dialog", at)) > 0);
-    QVERIFY((at = hear("Ok push button", verdictFrom)) > 0);
+    QVERIFY((at = hearAs("Результаы", "dialog", at)) > 0);
+    QVERIFY((at = hearAs("Ok", "push button", verdictFrom)) > 0);
     QCOMPARE(times(fixed(texts::kVerdict20to49), verdictFrom, at), 1);
     QCOMPARE(times(fixed(texts::kVerdict0to19), verdictFrom, at), 0);
 

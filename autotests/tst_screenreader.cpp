@@ -196,7 +196,7 @@ private:
     int times(const QString& text, int from, int to);
     QString transcript(int from);
 
-    QMap<QString, QStringList> roleWords_; // AT-SPI role name -> the words it is spoken as
+    QMap<QString, QStringList> roleWords_; // a role -> the words it is spoken as
     std::unique_ptr<QLockFile> lock_;
     QTemporaryDir prefs_;
     QTemporaryDir dir_;
@@ -237,14 +237,15 @@ try:
     from gi.repository import Atk
 except (ImportError, ValueError):
     Atk = None
-for role in (Atspi.Role.PUSH_BUTTON, Atspi.Role.FRAME, Atspi.Role.DIALOG, Atspi.Role.TEXT):
+for key, role in (("button", Atspi.Role.PUSH_BUTTON), ("frame", Atspi.Role.FRAME),
+                  ("dialog", Atspi.Role.DIALOG), ("text", Atspi.Role.TEXT)):
     name = Atspi.role_get_name(role)
-    said = []
+    said = [name]
     if hasattr(Atspi, "role_get_localized_name"):
         said.append(Atspi.role_get_localized_name(role))
     if Atk:
         said.append(Atk.role_get_localized_name(Atk.role_for_name(name)))
-    print("\t".join([name] + said))
+    print("\t".join([key] + sorted(set(said))))
 )"});
     QVERIFY2(words.waitForFinished(60000) && words.exitCode() == 0,
              words.readAllStandardError().constData());
@@ -366,7 +367,7 @@ void TestScreenReader::wholeRunIsHeard()
     // The start window: its caption, then its button with the introduction.
     int at = hearAs(program::kStart, "frame", 0);
     QVERIFY(at > 0);
-    int next = hearAs("Перейти к тесту", "push button", at);
+    int next = hearAs("Перейти к тесту", "button", at);
     QVERIFY(next > 0);
     QVERIFY(hear(fixed(texts::kIntroduction), at) > 0);
     at = next;
@@ -380,14 +381,14 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY2(!frm2.isEmpty(), qPrintable(app_.describe()));
     QVERIFY(app_.focus(frm2));
     QVERIFY((at = hearAs(program::kAbout, "dialog", at)) > 0);
-    QVERIFY((at = hearAs("Ok", "push button", aboutFrom)) > 0);
+    QVERIFY((at = hearAs("Ok", "button", aboutFrom)) > 0);
     QCOMPARE(times(fixed(texts::kAbout), aboutFrom, at), 1);
 
     // Its Ok, back to the start window, and the test.
     QVERIFY(app_.keys(frm2, {"space"}));
     QVERIFY(xdriver::waitUntil([&] { return app_.windows().size() == 1; }));
     QVERIFY(app_.focus(frm1));
-    QVERIFY((at = hearAs("Перейти к тесту", "push button", at)) > 0);
+    QVERIFY((at = hearAs("Перейти к тесту", "button", at)) > 0);
     QVERIFY(app_.keys(frm1, {"space"}));
     const QString frm4 = app_.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable(app_.describe()));
@@ -431,9 +432,9 @@ void TestScreenReader::wholeRunIsHeard()
         QVERIFY(app_.keys(frm4, {"space"}));
         QVERIFY((at = hear("selected", at)) > 0);
         QVERIFY(app_.keys(frm4, {"Tab"}));
-        QVERIFY((at = hearAs("Выход", "push button", at)) > 0);
+        QVERIFY((at = hearAs("Выход", "button", at)) > 0);
         QVERIFY(app_.keys(frm4, {"Tab"}));
-        QVERIFY((at = hearAs(QString::fromUtf8(texts::kTestOk), "push button", at)) > 0);
+        QVERIFY((at = hearAs(QString::fromUtf8(texts::kTestOk), "button", at)) > 0);
         if (n == 20)
             break;
 
@@ -458,7 +459,7 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY2(!result.isEmpty(), qPrintable(app_.describe()));
     QVERIFY(app_.focus(result));
     QVERIFY((at = hearAs("Результаы", "dialog", at)) > 0);
-    QVERIFY((at = hearAs("Ok", "push button", verdictFrom)) > 0);
+    QVERIFY((at = hearAs("Ok", "button", verdictFrom)) > 0);
     QCOMPARE(times(fixed(texts::kVerdict20to49), verdictFrom, at), 1);
     QCOMPARE(times(fixed(texts::kVerdict0to19), verdictFrom, at), 0);
 

@@ -4,6 +4,8 @@
 
 #include "question.h"
 
+#include <questions/file.h>
+
 namespace questionnaire {
 
 Outcome outcomeOf(const questions::Read& read)
@@ -12,7 +14,7 @@ Outcome outcomeOf(const questions::Read& read)
     case questions::Read::Status::Shown:
         return {};
     case questions::Read::Status::NoData:
-        return {Outcome::Kind::NoData, read.path.string()};
+        return {Outcome::Kind::NoData, questions::utf8(read.path)};
     case questions::Read::Status::Failed:
         break;
     }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The one platform-specific layer of the program: a question file opened, sized, read at an
 // offset and closed. Failures come back as a reason in Russian, ready for the error report.
@@ -34,8 +36,22 @@ public:
     void close();
 
 private:
+#if defined(_WIN32)
+    void* handle_ = nullptr; // a HANDLE
+#else
     int fd_ = -1;
+#endif
     std::uint64_t size_ = 0;
 };
+
+// A path as UTF-8 text, for messages, whatever the system's own encoding of file names.
+std::string utf8(const std::filesystem::path& path);
+
+// The command-line tool's side of the same layer: its arguments as UTF-8, whatever code page
+// the system passes them in, and text written where a user reads it, in the characters of a
+// console (which need not be UTF-8), as plain UTF-8 bytes to a file or a pipe.
+std::vector<std::string> arguments(int argc, char** argv);
+enum class Stream { Out, Err };
+void write(Stream stream, std::string_view utf8Text);
 
 } // namespace questions

@@ -5,6 +5,7 @@
 #include "file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,6 +116,23 @@ void File::close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+}
+
+std::string utf8(const std::filesystem::path& path)
+{
+    return path.string(); // file names are bytes, shown as the UTF-8 of the locale
+}
+
+std::vector<std::string> arguments(int argc, char** argv)
+{
+    return {argv + 1, argv + argc};
+}
+
+void write(Stream stream, std::string_view utf8Text)
+{
+    std::FILE* f = stream == Stream::Out ? stdout : stderr;
+    std::fwrite(utf8Text.data(), 1, utf8Text.size(), f);
+    std::fflush(f);
 }
 
 } // namespace questions

@@ -27,8 +27,8 @@ Read failed(const std::filesystem::path& file, const char* verb, const std::stri
     Read r;
     r.status = Read::Status::Failed;
     r.path = path;
-    r.message = std::string("Не удалось ") + verb + " файл вопросов «" + path.string() +
-                "»: " + reason + ".";
+    r.message =
+        std::string("Не удалось ") + verb + " файл вопросов «" + utf8(path) + "»: " + reason + ".";
     return r;
 }
 

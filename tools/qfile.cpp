@@ -155,14 +155,20 @@ std::string where(const std::string& file, const Diagnostic& d)
     return s;
 }
 
+// File names come in as UTF-8, whatever the system's own encoding of them.
+std::filesystem::path pathOf(const std::string& name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 bool readFile(const std::string& name, std::vector<unsigned char>& bytes, std::ostream& err)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(name, ec)) {
+    if (std::filesystem::is_directory(pathOf(name), ec)) {
         err << "qfile: " << name << ": это каталог, а не файл\n";
         return false;
     }
-    std::ifstream in(name, std::ios::binary);
+    std::ifstream in(pathOf(name), std::ios::binary);
     if (!in) {
         err << "qfile: " << name << ": не удалось открыть файл\n";
         return false;
@@ -179,7 +185,7 @@ bool readFile(const std::string& name, std::vector<unsigned char>& bytes, std::o
 bool writeFileAtomically(const std::string& name, const std::vector<unsigned char>& bytes,
                          std::ostream& err)
 {
-    const std::filesystem::path dest(name);
+    const std::filesystem::path dest = pathOf(name);
     std::filesystem::path temp = dest;
     temp += ".qfile-tmp";
     {

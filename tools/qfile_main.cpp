@@ -4,9 +4,15 @@
 
 #include "qfile.h"
 
-#include <iostream>
+#include <questions/file.h>
+#include <sstream>
 
 int main(int argc, char** argv)
 {
-    return qfile::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    // The tool's texts are UTF-8; the file layer writes them as the terminal expects.
+    std::ostringstream out, err;
+    const int status = qfile::run(questions::arguments(argc, argv), out, err);
+    questions::write(questions::Stream::Out, out.view());
+    questions::write(questions::Stream::Err, err.view());
+    return status;
 }

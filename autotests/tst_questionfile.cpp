@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <questions/file.h>
 #include <questions/questionfile.h>
 
 #if defined(__unix__)
@@ -43,6 +44,12 @@ QByteArray records(int count)
 QString shown(const Read& r)
 {
     return QString::fromStdU16String(r.text);
+}
+
+// The full path a read names, with the separators Qt writes.
+QString pathOf(const Read& r)
+{
+    return QDir::fromNativeSeparators(QString::fromStdString(questions::utf8(r.path)));
 }
 
 } // namespace
@@ -146,7 +153,7 @@ void TestQuestionFile::missingFileIsLeftBehindEmpty()
 {
     const Read r = questions::readQuestion(questions::kQuestionFile, 1);
     QCOMPARE(r.status, Read::Status::NoData);
-    QCOMPARE(QString::fromStdString(r.path.string()), path());
+    QCOMPARE(pathOf(r), path());
     QVERIFY(QFile::exists(path()));
     QCOMPARE(QFileInfo(path()).size(), 0);
 }
@@ -188,7 +195,7 @@ void TestQuestionFile::unreadableFileIsAFailureNamingIt()
     const Read r = questions::readQuestion(questions::kQuestionFile, 1);
     QCOMPARE(r.status, Read::Status::Failed);
     const QString message = QString::fromStdString(r.message);
-    QVERIFY2(message.contains(path()), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path())), qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
 }
 
@@ -205,6 +212,9 @@ void TestQuestionFile::readOnlyFileIsRead()
 
 void TestQuestionFile::danglingLinkCreatesNothingElsewhere()
 {
+#if !defined(__unix__)
+    QSKIP("Qt makes a shell shortcut here, not a link: the Windows file test tries links");
+#endif
     QVERIFY(QFile::link(path("elsewhere"), path()));
     const Read r = questions::readQuestion(questions::kQuestionFile, 1);
     QCOMPARE(r.status, Read::Status::Failed);
@@ -238,7 +248,7 @@ void TestQuestionFile::nameIsResolvedAgainstTheWorkingDirectory()
     write({}, "other/q.txt");
     const Read r = questions::readQuestion(questions::kQuestionFile, 1);
     QCOMPARE(r.status, Read::Status::NoData);
-    QCOMPARE(QString::fromStdString(r.path.string()), path("other/q.txt"));
+    QCOMPARE(pathOf(r), path("other/q.txt"));
 }
 
 QTEST_APPLESS_MAIN(TestQuestionFile)

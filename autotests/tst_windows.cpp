@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -94,6 +95,7 @@ class TestWindows : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -140,6 +142,16 @@ private:
     QList<int> statuses_;
     QStringList reports_;
 };
+
+void TestWindows::initTestCase()
+{
+    // Under Wine the offscreen platform reads its faces from one folder and knows no aliases, as
+    // fontconfig and Windows do: Times New Roman then stands for its metric twin, as on Linux.
+    if (QGuiApplication::platformName() == "offscreen" &&
+        !QFontDatabase::families().contains("Times New Roman") &&
+        QFontDatabase::families().contains("Liberation Serif"))
+        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
+}
 
 void TestWindows::init()
 {
@@ -453,7 +465,8 @@ void TestWindows::unreadableQuestionFileIsReported()
     QVERIFY(QDir().mkdir("q.txt"));
     confirm();
     QCOMPARE(reports_.size(), 1);
-    QVERIFY2(reports_[0].contains(QDir::current().filePath("q.txt")), qPrintable(reports_[0]));
+    QVERIFY2(reports_[0].contains(QDir::toNativeSeparators(QDir::current().filePath("q.txt"))),
+             qPrintable(reports_[0]));
     QCOMPARE(statuses_, QList<int>{2});
     QCOMPARE(visibleWindows(), QStringList{});
 }

@@ -6,8 +6,12 @@
 
 #include <cstdio>
 #include <cwchar>
-#include <shellapi.h>
+#include <cwctype>
+// The shell's header needs the types of windows.h before it.
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 namespace questions {
 namespace {
@@ -92,6 +96,23 @@ HANDLE openExisting(const wchar_t* path)
     return h;
 }
 
+// CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices in every folder, with any
+// extension: they are never opened at all, since a device may block whoever reads it.
+bool isDeviceName(const std::filesystem::path& path)
+{
+    std::wstring stem = path.filename().native();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && (stem.back() == L' ' || stem.back() == L':'))
+        stem.pop_back();
+    for (wchar_t& c : stem)
+        c = static_cast<wchar_t>(std::towupper(c));
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL" || stem == L"CONIN$" ||
+        stem == L"CONOUT$")
+        return true;
+    return stem.size() == 4 && (stem.starts_with(L"COM") || stem.starts_with(L"LPT")) &&
+           stem[3] >= L'1' && stem[3] <= L'9';
+}
+
 bool isDirectory(const wchar_t* path)
 {
     const DWORD attributes = GetFileAttributesW(path);
@@ -108,6 +129,10 @@ File::~File()
 bool File::open(const std::filesystem::path& path, std::string& reason)
 {
     close();
+    if (isDeviceName(path)) {
+        reason = "это не обычный файл";
+        return false;
+    }
     const wchar_t* name = path.c_str();
     HANDLE h = openExisting(name);
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {

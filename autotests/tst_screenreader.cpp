@@ -382,7 +382,7 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.focus(frm2));
     QVERIFY((at = hearAs(program::kAbout, "dialog", at)) > 0);
     QVERIFY((at = hearAs("Ok", "button", aboutFrom)) > 0);
-    QCOMPARE(times(fixed(texts::kAbout), aboutFrom, at), 1);
+    QVERIFY2(times(fixed(texts::kAbout), aboutFrom, at) == 1, qPrintable(transcript(aboutFrom)));
 
     // Its Ok, back to the start window, and the test.
     QVERIFY(app_.keys(frm2, {"space"}));
@@ -448,7 +448,7 @@ void TestScreenReader::wholeRunIsHeard()
         for (const QString& s : after)
             QVERIFY2(!s.contains("selected", Qt::CaseInsensitive),
                      qPrintable(QString("question %1: ").arg(n + 1) + transcript(okFrom)));
-        QCOMPARE(times(questionText(q, n + 1), okFrom, at), 1);
+        QVERIFY2(times(questionText(q, n + 1), okFrom, at) == 1, qPrintable(transcript(okFrom)));
     }
     QCOMPARE(total, 46);
 
@@ -460,8 +460,10 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.focus(result));
     QVERIFY((at = hearAs("Результаы", "dialog", at)) > 0);
     QVERIFY((at = hearAs("Ok", "button", verdictFrom)) > 0);
-    QCOMPARE(times(fixed(texts::kVerdict20to49), verdictFrom, at), 1);
-    QCOMPARE(times(fixed(texts::kVerdict0to19), verdictFrom, at), 0);
+    QVERIFY2(times(fixed(texts::kVerdict20to49), verdictFrom, at) == 1,
+             qPrintable(transcript(verdictFrom)));
+    QVERIFY2(times(fixed(texts::kVerdict0to19), verdictFrom, at) == 0,
+             qPrintable(transcript(verdictFrom)));
 
     QVERIFY(app_.keys(result, {"space"}));
     QCOMPARE(app_.exitStatus(), 0);

@@ -68,6 +68,28 @@ express_qt_fetch_source() {
     rm -rf "$apt"
 }
 
+# The licence notices a binary distribution of this Qt carries, from the source it was built
+# from: made once beside the cached Qt (notices/THIRD-PARTY-NOTICES.txt), written aside and
+# renamed into place.
+express_qt_notices() {
+    local prefix=$1 version=$2 src=$3
+    local notices=$prefix/notices/THIRD-PARTY-NOTICES.txt
+    [ -s "$notices" ] && return 0
+    local tmp
+    tmp=$(mktemp -d "$EXPRESS_QT_CACHE/.notices.XXXXXX")
+    local upstream=${version%%+*}
+    if ! { tar -xf "$src"/qt6-base_*.orig.tar.* -C "$tmp" &&
+        mkdir -p "$prefix/notices" &&
+        cmake -DQT_SOURCE="$(ls -d "$tmp"/qtbase-*)" -DQT_VERSION="${upstream%%-*}" \
+            -DOUT="$notices.part" -P "$EXPRESS_ROOT/cmake/qt-notices.cmake"; }; then
+        rm -rf "$tmp" "$notices.part"
+        echo "Не удалось собрать лицензии Qt из исходников в $src" >&2
+        return 1
+    fi
+    mv "$notices.part" "$notices"
+    rm -rf "$tmp"
+}
+
 # express_windows_qt: prints the prefix of the static Qt, building it first when needed.
 express_windows_qt() {
     local version
@@ -87,7 +109,9 @@ express_windows_qt() {
     local upstream=${version%%+*}
     upstream=${upstream%%-*}
     local prefix=$EXPRESS_QT_CACHE/qt-$upstream-mingw-static-$key
+    local src=$EXPRESS_QT_CACHE/source-$version
     if express_qt_complete "$prefix" "$key"; then
+        express_qt_notices "$prefix" "$version" "$src" || return 1
         echo "$prefix"
         return 0
     fi
@@ -95,7 +119,6 @@ express_windows_qt() {
     rm -rf "$prefix"
     mkdir -p "$EXPRESS_QT_CACHE"
 
-    local src=$EXPRESS_QT_CACHE/source-$version
     if ! ls "$src"/qt6-base_*.orig.tar.* >/dev/null 2>&1; then
         rm -rf "$src" "$src.part"
         mkdir -p "$src.part"
@@ -135,5 +158,6 @@ express_windows_qt() {
     rm -rf "$work"
     echo "Qt для Windows собран за $((SECONDS - started)) с." >&2
     express_qt_complete "$prefix" "$key" || { echo "Кэш Qt неполон после сборки." >&2; return 1; }
+    express_qt_notices "$prefix" "$version" "$src" || return 1
     echo "$prefix"
 }

@@ -59,4 +59,17 @@ void clickResultOk(xdriver::Session& app, const QString& result)
     app.click(result, 290, 228);
 }
 
+QRect textArea(const QString& window)
+{
+    if (window == "Frm1")
+        return {24, 24, 361, 121};
+    if (window == "Frm5")
+        return {16, 16, 297, 185};
+    if (window == "Frm6")
+        return {16, 16, 297, 193};
+    if (window == "Frm7")
+        return {8, 8, 313, 201};
+    return {16, 16, 305, 185}; // Frm2, Frm8
+}
+
 } // namespace program

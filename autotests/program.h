@@ -9,6 +9,8 @@
 
 #include "xdriver.h"
 
+#include <QRect>
+
 namespace program {
 
 inline const QString kStart = "Тест на интенет-зависимость";
@@ -29,5 +31,9 @@ QString openAbout(xdriver::Session& app, const QString& frm1);
 void chooseAnswer(xdriver::Session& app, const QString& frm4, int score);
 void clickOk(xdriver::Session& app, const QString& frm4);
 void clickResultOk(xdriver::Session& app, const QString& result);
+
+// Where the window (by name: Frm1, Frm2, Frm8 ...) shows its static text, in pixels of its
+// client area; the start window's lies below its menu bar.
+QRect textArea(const QString& window);
 
 } // namespace program

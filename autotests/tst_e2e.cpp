@@ -6,6 +6,7 @@
 // what the process exits with, what it leaves in its working directory.
 
 #include "program.h"
+#include "screenshot.h"
 #include "xdriver.h"
 
 #include <QDir>
@@ -103,8 +104,13 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     const QByteArray before = hashOf(dir_->filePath("q.txt"));
     QVERIFY(app_->hasIcon(frm1));
-    if (score == 0)
+    if (score == 0) {
         app_->screenshot(frm1, screenshotPath("Frm1"));
+        const QRect text =
+            program::textArea("Frm1").translated(0, program::menuBarHeight(*app_, frm1));
+        const QString cut = screenshot::textCut(screenshotPath("Frm1"), text);
+        QVERIFY2(cut.isEmpty(), qPrintable("Frm1: " + cut));
+    }
 
     clickStart(frm1);
     const QString frm4 = app_->waitForWindow("Тест");
@@ -125,6 +131,8 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QCOMPARE(app_->role(result), window);
     QVERIFY(app_->hasIcon(result));
     app_->screenshot(result, screenshotPath(window));
+    const QString cut = screenshot::textCut(screenshotPath(window), program::textArea(window));
+    QVERIFY2(cut.isEmpty(), qPrintable(window + ": " + cut));
 
     program::clickResultOk(*app_, result);
     QCOMPARE(app_->exitStatus(), 0);
@@ -200,6 +208,9 @@ void TestEndToEnd::aboutOpensAndCloses()
     QVERIFY2(!about.isEmpty(), qPrintable(app_->describe()));
     QVERIFY(app_->hasIcon(about));
     app_->screenshot(about, screenshotPath("Frm2"));
+    const QString cut =
+        screenshot::textCut(screenshotPath("Frm2"), program::textArea("Frm2"), true);
+    QVERIFY2(cut.isEmpty(), qPrintable("Frm2: " + cut));
     QCOMPARE(app_->windows().size(), 2);
 
     app_->click(about, 256 + 28, 216 + 12); // its Ok

@@ -48,10 +48,20 @@ express_test_on_debian() {
     local mirror
     mirror=$(express_debian_mirror)
     local root
-    root=$(mktemp -d "${TMPDIR:-/var/tmp}/express-debian$release.XXXXXX")
-    # The namespace has ended by the time this runs, and its mounts with it: only the chroot's
-    # own files are removed.
-    trap 'rm -rf --one-file-system "'"$root"'"' EXIT
+    # EXPRESS_DEBIAN_ROOT keeps the chroot in that folder for another look, and takes it up
+    # again on the next run; without it the chroot is temporary.
+    if [ -n "${EXPRESS_DEBIAN_ROOT:-}" ]; then
+        root=$EXPRESS_DEBIAN_ROOT
+    else
+        root=$(mktemp -d "${TMPDIR:-/var/tmp}/express-debian$release.XXXXXX")
+        # The namespace has ended by the time this runs, and its mounts with it: only the
+        # chroot's own files are removed.
+        trap 'rm -rf --one-file-system "'"$root"'"' EXIT
+    fi
+    if [ -x "$root/usr/bin/apt-get" ]; then
+        express_debian_suite "$root"
+        return
+    fi
 
     echo "Создаю chroot Debian $release ($codename) из $mirror…"
     local started=$SECONDS
@@ -66,7 +76,14 @@ express_test_on_debian() {
     fi
     rm -f "$root.log"
     echo "chroot готов за $((SECONDS - started)) с."
+    express_debian_suite "$root"
+}
+
+# A fresh clone of this checkout's HEAD in the chroot, and the suite in it.
+express_debian_suite() {
+    local root=$1
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    rm -rf "$root/root/express-test"
     git clone --quiet --no-hardlinks "$EXPRESS_ROOT" "$root/root/express-test"
 
     # A PID namespace of its own: whatever the suite leaves running ends with it.

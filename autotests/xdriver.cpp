@@ -145,11 +145,19 @@ QString Session::launch(const QString& program, const QString& workingDirectory,
     return waitForWindow(caption);
 }
 
+bool Session::followProcess(const QString& name)
+{
+    return waitUntil([&] {
+        windowPid_ = tool("pgrep", {"-n", "-f", name}).toLongLong();
+        return windowPid_ > 0;
+    });
+}
+
 QMap<QString, QString> Session::windows()
 {
     QMap<QString, QString> found;
-    const QString ids = tool(
-        "xdotool", {"search", "--onlyvisible", "--pid", QString::number(process_->processId())});
+    const qint64 pid = windowPid_ ? windowPid_ : process_->processId();
+    const QString ids = tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
     for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
         found.insert(id, tool("xdotool", {"getwindowname", id}));
     return found;

@@ -38,6 +38,10 @@ public:
     QString launch(const QString& program, const QString& workingDirectory, const QString& caption,
                    const QStringList& launcher = {});
 
+    // The windows to look for are those of another process, the newest whose command line holds
+    // `name`: a program the launcher started for it (Wine's start, a shortcut). False if none
+    // came.
+    bool followProcess(const QString& name);
     // Visible top-level windows of the program: id -> caption.
     QMap<QString, QString> windows();
     QString waitForWindow(const QString& caption);
@@ -63,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<QProcess> process_;
+    qint64 windowPid_ = 0; // 0: the process started
     std::unique_ptr<QTemporaryDir> runtimeDir_;
 };
 

@@ -1,0 +1,401 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The Windows programs, cross-built, under Wine on an X server of the test's own, driven with
+// xdotool as on Linux: whole runs of express-test.exe, its planned and unplanned ends, the
+// installer from a silent install through the Start-menu shortcut to a silent uninstall, and
+// qfile.exe beside the Linux qfile. Every Wine prefix is the test's own, never ~/.wine.
+
+#include "program.h"
+#include "screenshot.h"
+#include "xdriver.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using xdriver::hashOf;
+using xdriver::Session;
+
+namespace {
+
+constexpr int kBoundMs = 120000; // for Wine on a loaded machine, not a pace
+
+QString screenshotPath(const QString& name)
+{
+    return QString(SCREENSHOT_DIR) + "/wine-" + name + ".png";
+}
+
+struct Ran
+{
+    int status = -1;
+    QByteArray out, err;
+};
+
+Ran run(const QString& program, const QStringList& args, const QString& dir = {})
+{
+    QProcess p;
+    if (!dir.isEmpty())
+        p.setWorkingDirectory(dir);
+    p.start(program, args);
+    Ran r;
+    if (!p.waitForFinished(kBoundMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "did not end in time";
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// Everything under `root`, relative, for comparing a tree before and after.
+QStringList treeOf(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestWine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wholeRun_data();
+    void wholeRun();
+    void withoutQuestionFileTheRunEndsQuietly();
+    void unreadableQuestionFileIsReported();
+    void installerInstallsStartsAndUninstalls();
+    void qfileAsOnLinux_data();
+    void qfileAsOnLinux();
+    void qfileInAConsole();
+
+private:
+    // A fresh prefix: Wine's own start-up done, and Times New Roman standing in as its metric
+    // twin (a Windows machine has the face; Wine has not, and would draw a wider one).
+    QString makePrefix(const QString& where);
+    Ran wine(const QStringList& args, const QString& dir = {});
+
+    QTemporaryDir work_;
+    QString prefix_;
+};
+
+QString TestWine::makePrefix(const QString& where)
+{
+    qputenv("WINEPREFIX", where.toLocal8Bit());
+    const Ran boot = run("wineboot", {"-i"});
+    if (boot.status != 0)
+        return "wineboot failed: " + QString::fromUtf8(boot.out + boot.err);
+    QFile reg(work_.filePath("fonts.reg"));
+    if (!reg.open(QIODevice::WriteOnly))
+        return "cannot write " + reg.fileName();
+    reg.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"
+              "\"Times New Roman\"=\"Liberation Serif\"\n");
+    reg.close();
+    const Ran fonts = wine({"regedit", "/S", "Z:" + QDir::toNativeSeparators(reg.fileName())});
+    if (fonts.status != 0)
+        return "regedit failed: " + QString::fromUtf8(fonts.err);
+    return {};
+}
+
+Ran TestWine::wine(const QStringList& args, const QString& dir)
+{
+    return run("wine", args, dir);
+}
+
+void TestWine::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QFAIL("needs an X server: run under autotests/with-xvfb.sh");
+    for (const char* tool : {"wine", "wineboot", "wineserver"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QFAIL("Wine is missing: install the packages wine and wine64 (scripts/test.sh "
+                  "--windows does)");
+    }
+    for (const char* file : {WINDOWS_PROGRAM, WINDOWS_QFILE, WINDOWS_SETUP})
+        QVERIFY2(QFileInfo(file).isFile(), file);
+    QVERIFY(QDir().mkpath(SCREENSHOT_DIR));
+    qputenv("WINEDEBUG", "-all");
+    // No offer to install Mono or Gecko: nothing here needs them.
+    qputenv("WINEDLLOVERRIDES", "mscoree=;mshtml=");
+    prefix_ = work_.filePath("prefix");
+    const QString failure = makePrefix(prefix_);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestWine::cleanupTestCase()
+{
+    run("wineserver", {"-k"});
+    run("wineserver", {"-w"});
+}
+
+void TestWine::wholeRun_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("all 'not me' -> 0") << 0 << "Frm8";
+    QTest::newRow("all 'rarely' -> 20") << 1 << "Frm5";
+    QTest::newRow("all 'sometimes' -> 60") << 3 << "Frm6";
+    QTest::newRow("all 'always' -> 100") << 5 << "Frm7";
+}
+
+// Start window, About by its mnemonics and back, twenty answers, the verdict of the total and
+// its Ok: the windows, sizes and places of the Linux program, and status 0.
+void TestWine::wholeRun()
+{
+    QFETCH(int, score);
+    QFETCH(QString, window);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir.filePath("q.txt")));
+    const QByteArray before = hashOf(dir.filePath("q.txt"));
+
+    Session app;
+    const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    QCOMPARE(app.size(frm1), QSize(409, 234));
+    QVERIFY(app.hasIcon(frm1));
+    if (score == 0) {
+        QVERIFY(app.focus(frm1));
+        app.screenshot(frm1, screenshotPath("Frm1"));
+        const QRect text =
+            program::textArea("Frm1").translated(0, program::menuBarHeight(app, frm1));
+        const QString cut = screenshot::textCut(screenshotPath("Frm1"), text);
+        QVERIFY2(cut.isEmpty(), qPrintable("Frm1: " + cut));
+
+        const QString about = program::openAbout(app, frm1);
+        QVERIFY2(!about.isEmpty(), qPrintable(app.describe()));
+        QCOMPARE(app.size(about), QSize(337, 244));
+        app.screenshot(about, screenshotPath("Frm2"));
+        const QString aboutCut =
+            screenshot::textCut(screenshotPath("Frm2"), program::textArea("Frm2"), true);
+        QVERIFY2(aboutCut.isEmpty(), qPrintable("Frm2: " + aboutCut));
+        app.click(about, 256 + 28, 216 + 12); // its Ok
+        QVERIFY(xdriver::waitUntil([&] { return app.windows().keys() == QStringList{frm1}; }));
+    }
+
+    program::clickStart(app, frm1);
+    const QString frm4 = app.waitForWindow(program::kTest);
+    QVERIFY2(!frm4.isEmpty(), qPrintable(app.describe()));
+    QCOMPARE(app.windows().keys(), QStringList{frm4});
+    QCOMPARE(app.size(frm4), QSize(611, 241));
+    for (int n = 1; n <= 20; ++n) {
+        program::chooseAnswer(app, frm4, score);
+        if (n == 1 && score == 0)
+            app.screenshot(frm4, screenshotPath("Frm4"));
+        program::clickOk(app, frm4);
+    }
+    const QString caption = program::resultCaption(score);
+    const QString result = app.waitForWindow(caption);
+    QVERIFY2(!result.isEmpty(), qPrintable(app.describe()));
+    QCOMPARE(app.windows().values(), QStringList{caption});
+    QCOMPARE(app.size(result), QSize(337, 244));
+    app.screenshot(result, screenshotPath(window));
+    const QString cut = screenshot::textCut(screenshotPath(window), program::textArea(window));
+    QVERIFY2(cut.isEmpty(), qPrintable(window + ": " + cut));
+
+    program::clickResultOk(app, result);
+    QCOMPARE(app.exitStatus(), 0);
+    QCOMPARE(hashOf(dir.filePath("q.txt")), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"q.txt"});
+}
+
+void TestWine::withoutQuestionFileTheRunEndsQuietly()
+{
+    QTemporaryDir dir;
+    Session app;
+    const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    program::clickStart(app, frm1);
+    QCOMPARE(app.exitStatus(), 1);
+    QVERIFY(QFileInfo(dir.filePath("q.txt")).isFile());
+    QCOMPARE(QFileInfo(dir.filePath("q.txt")).size(), 0);
+}
+
+void TestWine::unreadableQuestionFileIsReported()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("q.txt"));
+    Session app;
+    const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    program::clickStart(app, frm1);
+    const QString report = app.waitForWindow(program::kError);
+    QVERIFY2(!report.isEmpty(), qPrintable("no error report: " + app.describe()));
+    QCOMPARE(app.process().state(), QProcess::Running); // it waits for the user
+    app.screenshot(report, screenshotPath("error-report"));
+    QVERIFY(app.keys(report, {"Return"}));
+    QCOMPARE(app.exitStatus(), 2);
+    QVERIFY(QFileInfo(dir.filePath("q.txt")).isDir());
+}
+
+// A silent install into a prefix of its own, the program through its Start-menu shortcut, the
+// entry in "Programs and Features", and a silent uninstall that leaves the prefix as it found
+// it, files and registry.
+void TestWine::installerInstallsStartsAndUninstalls()
+{
+    const QString prefix = work_.filePath("install-prefix");
+    QString failure = makePrefix(prefix);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    auto restore = qScopeGuard([&] {
+        run("wineserver", {"-k"});
+        run("wineserver", {"-w"});
+        qputenv("WINEPREFIX", prefix_.toLocal8Bit());
+    });
+    const QString drive = prefix + "/drive_c";
+    const QString key = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\express-test)";
+    const QStringList before = treeOf(drive);
+
+    const Ran setup = wine({WINDOWS_SETUP, "/S"});
+    QCOMPARE(setup.status, 0);
+    const QString folder = drive + "/Program Files/express-test";
+    const QStringList files{"LICENSE.txt",      "README.txt", "THIRD-PARTY-NOTICES.txt",
+                            "express-test.exe", "q.txt",      "qfile.exe",
+                            "uninstall.exe"};
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+    QCOMPARE(hashOf(folder + "/q.txt"), hashOf(SAMPLE_QUESTIONS));
+    const QString shortcut =
+        drive + "/ProgramData/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk";
+    QVERIFY2(QFileInfo(shortcut).isFile(), qPrintable(treeOf(drive + "/ProgramData").join('\n')));
+
+    const Ran entry = wine({"reg", "query", key});
+    QCOMPARE(entry.status, 0);
+    const QString values = QString::fromUtf8(entry.out);
+    for (const char* value : {"DisplayName", "DisplayVersion", "Publisher", "UninstallString",
+                              "QuietUninstallString", "EstimatedSize", "InstallLocation"})
+        QVERIFY2(values.contains(value), qPrintable(value + (": " + values)));
+    QVERIFY2(values.contains(QRegularExpression("DisplayVersion\\s+REG_SZ\\s+1\\.0\\.0")),
+             qPrintable(values));
+    const auto size = QRegularExpression("EstimatedSize\\s+REG_DWORD\\s+0x([0-9a-f]+)")
+                          .match(values)
+                          .captured(1)
+                          .toInt(nullptr, 16);
+    QVERIFY2(size > 10000 && size < 60000, qPrintable(values)); // KiB: the two programs
+
+    // Started as the menu starts it, in the install folder: it finds the sample questions there
+    // and shows the first, so the test window comes and nothing is made anywhere else.
+    Session app;
+    app.start(R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Экспресс-тест.lnk)",
+              work_.path(), {"wine", "start", "/wait"});
+    QVERIFY2(app.followProcess("express-test.exe"), "the shortcut started no program");
+    const QString frm1 = app.waitForWindow(program::kStart);
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    program::clickStart(app, frm1);
+    const QString frm4 = app.waitForWindow(program::kTest);
+    QVERIFY2(!frm4.isEmpty(), qPrintable("no question shown: " + app.describe()));
+    app.screenshot(frm4, screenshotPath("installed-Frm4"));
+    app.click(frm4, 488 + 29, 192 + 12); // Выход
+    QCOMPARE(app.exitStatus(), 0);
+    // Wine's start may come back before the program it started has gone: that one must end.
+    QVERIFY2(xdriver::waitUntil(
+                 [] {
+                     return xdriver::tool("pgrep", {"-f", "express-test.exe"}).isEmpty();
+                 },
+                 kBoundMs),
+             "the program started from the menu did not end");
+    QCOMPARE(QFileInfo(folder + "/q.txt").size(), 20 * 255);
+    QVERIFY(!QFileInfo::exists(work_.filePath("q.txt")));
+
+    // The uninstaller runs from a copy of itself in the temporary folder, which it leaves for
+    // Windows to delete at the next start: Wine's restart (wineboot -r) is that start.
+    const Ran uninstall = wine({"C:\\Program Files\\express-test\\uninstall.exe", "/S"});
+    QCOMPARE(uninstall.status, 0);
+    QVERIFY2(
+        xdriver::waitUntil(
+            [&] { return !QFileInfo::exists(folder) && !QFileInfo::exists(shortcut); }, kBoundMs),
+        qPrintable(treeOf(folder).join('\n')));
+    QCOMPARE(run("wineserver", {"-w"}).status, 0); // the copy has ended
+    QCOMPARE(run("wineboot", {"-r"}).status, 0);
+    QCOMPARE(run("wineserver", {"-w"}).status, 0);
+    const QStringList after = treeOf(drive);
+    QStringList added, removed;
+    // NSIS's own folder for that copy, left empty: the installer's machinery, none of our files.
+    const QRegularExpression nsisTemp("^users/[^/]+/Temp/~nsu[0-9]+\\.tmp$");
+    for (const QString& path : after)
+        if (!before.contains(path) &&
+            !(nsisTemp.match(path).hasMatch() && QDir(drive + "/" + path).isEmpty()))
+            added << path;
+    for (const QString& path : before)
+        if (!after.contains(path))
+            removed << path;
+    QVERIFY2(
+        added.isEmpty() && removed.isEmpty(),
+        qPrintable("left behind:\n  " + added.join("\n  ") + "\ngone:\n  " + removed.join("\n  ")));
+    QVERIFY(wine({"reg", "query", key}).status != 0);
+}
+
+void TestWine::qfileAsOnLinux_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input"); // questions.txt, or q.txt for check
+    QFile sample(SAMPLE_SOURCE);
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    const QByteArray questions = sample.readAll();
+    QFile records(SAMPLE_QUESTIONS);
+    QVERIFY(records.open(QIODevice::ReadOnly));
+    const QByteArray q = records.readAll();
+    QTest::newRow("build the sample")
+        << QStringList{"build", "questions.txt", "q.txt"} << questions;
+    QTest::newRow("build with errors")
+        << QStringList{"build", "questions.txt", "q.txt"}
+        << questions + "Смайлик 😀 не влезет в Windows-1251\n" + QByteArray(300, 'x') + "\n";
+    QTest::newRow("check the sample") << QStringList{"check", "questions.txt"} << q;
+    QTest::newRow("check a file with problems")
+        << QStringList{"check", "questions.txt"} << q.left(19 * 255) + "a\r\nb";
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray();
+    QTest::newRow("bad usage") << QStringList{"make"} << QByteArray();
+}
+
+// The same bytes written, the same messages and the same status from qfile.exe as from qfile,
+// each run in a folder of its own with the same file names.
+void TestWine::qfileAsOnLinux()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QTemporaryDir linux, windows;
+    for (const QTemporaryDir* dir : {&linux, &windows}) {
+        QFile f(dir->filePath("questions.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(input);
+    }
+    const Ran native = run(LINUX_QFILE, args, linux.path());
+    const Ran cross = wine(QStringList{WINDOWS_QFILE} + args, windows.path());
+    QCOMPARE(cross.status, native.status);
+    QCOMPARE(cross.out, native.out);
+    QCOMPARE(cross.err, native.err);
+    QCOMPARE(QDir(windows.path()).entryList(QDir::Files),
+             QDir(linux.path()).entryList(QDir::Files));
+    if (QFileInfo::exists(linux.filePath("q.txt")))
+        QCOMPARE(hashOf(windows.filePath("q.txt")), hashOf(linux.filePath("q.txt")));
+}
+
+// In a console the tool writes characters, not bytes: what the terminal shows of them is the
+// Linux tool's text, whatever code page the console has.
+void TestWine::qfileInAConsole()
+{
+    const Ran native = run(LINUX_QFILE, {"--help"});
+    const Ran console = run(PYTHON, {CONSOLE_SCRIPT, "wine", WINDOWS_QFILE, "--help"});
+    QCOMPARE(console.status, 0);
+    QVERIFY2(console.out == native.out,
+             qPrintable("the console showed:\n" + QString::fromUtf8(console.out)));
+}
+
+QTEST_GUILESS_MAIN(TestWine)
+#include "tst_wine.moc"

@@ -8,16 +8,19 @@
 #   scripts/test.sh              the plain build
 #   scripts/test.sh --sanitize   the same suite built by clang with ASan, UBSan and
 #                                LeakSanitizer, plus the libFuzzer targets, each run for a while
+#   scripts/test.sh --windows    the programs cross-built for Windows against a static Qt (built
+#                                once, cached), the installer and the zip, and their tests under Wine
 #   scripts/test.sh --debian N   the plain suite on Debian N (13: trixie), in a chroot of its own
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
 
-usage="usage: scripts/test.sh [--sanitize | --debian N]"
+usage="usage: scripts/test.sh [--sanitize | --windows | --debian N]"
 mode=plain
 case "${1:-}" in
     "") ;;
     --sanitize) mode=sanitize ;;
+    --windows) mode=windows ;;
     --debian)
         [ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }
         source "$EXPRESS_ROOT/scripts/debian.sh"
@@ -48,10 +51,30 @@ if [ "$mode" = sanitize ]; then
     chmod 644 "$suppressions"
     export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+elif [ "$mode" = windows ]; then
+    express_install_missing g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build xz-utils \
+        e2fsprogs
+    source "$EXPRESS_ROOT/scripts/windows-qt.sh"
+    qt=$(express_windows_qt)
+    windows="$EXPRESS_ROOT/build-windows"
+    # The native build makes the sample questions for the cross build and drives its programs.
+    build="$EXPRESS_ROOT/build"
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD="$windows"
+    "$qt/bin/qt-cmake" -S "$EXPRESS_ROOT" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DEXPRESS_HOST_QFILE="$build/tools/qfile" \
+        "-DCMAKE_CROSSCOMPILING_EMULATOR=$EXPRESS_ROOT/autotests/with-xvfb.sh;$EXPRESS_ROOT/autotests/with-wine.sh" \
+        >/dev/null
+    cmake --build "$windows" --parallel "$(nproc)"
+    cmake --build "$windows" --target windows_packages
+    (cd "$windows" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+    cd "$build"
+    ctest --output-on-failure --label-regex windows --timeout 1200
+    exit
 else
     express_install_missing
     build="$EXPRESS_ROOT/build"
-    express_build "$build"
+    # Without the Windows programs' tests, which --windows runs.
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

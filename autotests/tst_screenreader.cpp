@@ -192,6 +192,9 @@ private:
     // The same for a control: its name, then its role as Orca words it on this release
     // ("push button" on Debian 12, "button" on 13).
     int hearAs(const QString& name, const QString& role, int from);
+    // An utterance that is the answer's caption: alone (Orca 43 says its state and role apart)
+    // or followed by them (Orca 48 says them together).
+    bool isAnswer(const QString& utterance, const QString& caption) const;
     // How often `text` was said in utterances [from, to).
     int times(const QString& text, int from, int to);
     QString transcript(int from);
@@ -238,7 +241,8 @@ try:
 except (ImportError, ValueError):
     Atk = None
 for key, role in (("button", Atspi.Role.PUSH_BUTTON), ("frame", Atspi.Role.FRAME),
-                  ("dialog", Atspi.Role.DIALOG), ("text", Atspi.Role.TEXT)):
+                  ("dialog", Atspi.Role.DIALOG), ("text", Atspi.Role.TEXT),
+                  ("radio button", Atspi.Role.RADIO_BUTTON)):
     name = Atspi.role_get_name(role)
     said = [name]
     if hasattr(Atspi, "role_get_localized_name"):
@@ -344,6 +348,20 @@ int TestScreenReader::hearAs(const QString& name, const QString& role, int from)
     return found;
 }
 
+bool TestScreenReader::isAnswer(const QString& utterance, const QString& caption) const
+{
+    const QString heard = spoken(utterance);
+    if (heard == caption)
+        return true;
+    if (!heard.startsWith(caption + " "))
+        return false;
+    for (const QString& word : roleWords_.value("radio button")) {
+        if (heard.endsWith(" " + word))
+            return true;
+    }
+    return false;
+}
+
 int TestScreenReader::times(const QString& text, int from, int to)
 {
     const QString wanted = spoken(text);
@@ -382,7 +400,12 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.focus(frm2));
     QVERIFY((at = hearAs(program::kAbout, "dialog", at)) > 0);
     QVERIFY((at = hearAs("Ok", "button", aboutFrom)) > 0);
-    QVERIFY2(times(fixed(texts::kAbout), aboutFrom, at) == 1, qPrintable(transcript(aboutFrom)));
+    // Once; twice where the focus is heard coming back to the start window as the menu
+    // closes: Orca 48 hears that after it has read the new dialog, and reads the dialog's
+    // text again when the focus reaches its Ok. Our own windows add nothing to either.
+    const bool focusCameBack = times("Перейти к тесту", aboutFrom, at) > 0;
+    QVERIFY2(times(fixed(texts::kAbout), aboutFrom, at) == (focusCameBack ? 2 : 1),
+             qPrintable(transcript(aboutFrom)));
 
     // Its Ok, back to the start window, and the test.
     QVERIFY(app_.keys(frm2, {"space"}));
@@ -411,7 +434,7 @@ void TestScreenReader::wholeRunIsHeard()
             const QStringList said = orca_.said();
             for (int i = at; i < said.size() && index < 0; ++i) {
                 for (int a = 0; a < 6; ++a) {
-                    if (spoken(said[i]) == fixed(texts::kAnswers[a])) {
+                    if (isAnswer(said[i], fixed(texts::kAnswers[a]))) {
                         index = a;
                         at = i + 1;
                     }

@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <questions/questionfile.h>
 #include <questionnaire/question.h>
+#include <questions/questionfile.h>
 
 Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -72,7 +72,15 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
         if (checked)
             run(test_.chooseAnswer(static_cast<std::int16_t>(score)));
     });
-    connect(Cmd4, &QPushButton::clicked, this, [this] { run(test_.confirm()); });
+    connect(Cmd4, &QPushButton::clicked, this, [this] {
+        // Ок is about to hide under the focus: the focus goes to the question box first, so a
+        // screen reader hears it arrive there and reads the box as the handler leaves it, with
+        // the next question. Moved after the new text, it would come after the box's caret
+        // and text changes, which a screen reader reading late takes for its own.
+        if (Cmd4->hasFocus() && test_.nomer() < questionnaire::kQuestionCount)
+            Text1->setFocus(Qt::OtherFocusReason);
+        run(test_.confirm());
+    });
     connect(Cmd1, &QPushButton::clicked, this, &Frm4::exitRequested);
 }
 

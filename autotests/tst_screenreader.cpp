@@ -10,6 +10,7 @@
 #include "xdriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <questions/questionfile.h>
 #include <thread>
@@ -265,8 +267,24 @@ for key, role in (("button", Atspi.Role.PUSH_BUTTON), ("frame", Atspi.Role.FRAME
         QVERIFY(QFile::copy(QString(ORCA_SUPPORT_DIR) + "/" + name, prefs_.filePath(name)));
     const QString failure = orca_.start(prefs_.path());
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    const bool ready = xdriver::waitUntil(
-        [&] { return !orca_.said().isEmpty() || !orca_.running(); }, xdriver::kTimeoutMs * 2);
+    // On a loaded machine Orca can take well over a minute to start: it starts the
+    // accessibility bus, asks the registry for every program on it, loads its scripts, each a
+    // round trip through D-Bus. It logs each step as it goes, so it is waited for as long as it
+    // keeps logging; only a minute with no new line, or its end, is a failure.
+    qsizetype logged = -1;
+    QElapsedTimer quiet;
+    bool ready = false;
+    xdriver::waitUntil(
+        [&] {
+            if (!orca_.said().isEmpty() || !orca_.running())
+                return ready = true;
+            if (const qsizetype now = orca_.log().size(); now != logged) {
+                logged = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() > xdriver::kTimeoutMs * 2;
+        },
+        std::numeric_limits<int>::max());
     if (!ready || !orca_.running()) {
         QFile out(QString(ORCA_LOG_DIR) + "/orca-debug.log");
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))

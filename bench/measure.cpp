@@ -8,6 +8,7 @@
 //   measure startup RUNS DIR -- COMMAND...  launch to first window mapped, and peak RSS
 //   measure idle SECONDS DIR -- COMMAND...  CPU ticks used while the first window waits
 //   measure run DIR -- COMMAND...           express-test's Ok to the next question drawn
+//   measure pairs MAX DIR -- A... -- B...   start-up of A over that of B, pair by pair
 //
 // Each prints lines of "name value" for bench/run.sh to put side by side.
 
@@ -20,6 +21,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -145,6 +147,53 @@ int startup(Display* display, int runs, const Program& p)
     return 0;
 }
 
+// The start-up ratio of A to B, the two launched in turn (A then B, then B then A, so that
+// neither always goes first), one ratio a pair: what the machine does meanwhile slows both of a
+// pair alike. Pairs are added ten at a time until the median has settled (moved by under 0.01
+// over the last ten, with a standard error under 0.015), or MAX pairs.
+int pairs(Display* display, int most, const Program& a, const Program& b)
+{
+    std::vector<double> ratios;
+    double last = 0;
+    auto time = [&](const Program& p, double& ms) {
+        Launched app(display, p);
+        if (!app.nextMapped(&ms)) {
+            std::fprintf(stderr, "measure: no window from %s\n", qPrintable(p.command));
+            return false;
+        }
+        return true;
+    };
+    double settledAt = 0;
+    while (int(ratios.size()) < most) {
+        for (int i = 0; i < 10; ++i) {
+            double ta = 0;
+            double tb = 0;
+            const bool aFirst = ratios.size() % 2 == 0;
+            if (!(aFirst ? time(a, ta) && time(b, tb) : time(b, tb) && time(a, ta)))
+                return 1;
+            ratios.push_back(ta / tb);
+        }
+        std::vector<double> sorted = ratios;
+        std::sort(sorted.begin(), sorted.end());
+        const double q1 = sorted[sorted.size() / 4];
+        const double q3 = sorted[sorted.size() * 3 / 4];
+        const double now = median(ratios);
+        // The median's standard error, from the spread of the middle half.
+        const double error = 1.2533 * (q3 - q1) / 1.349 / std::sqrt(double(ratios.size()));
+        if (ratios.size() >= 20 && std::abs(now - last) < 0.01 && error < 0.015) {
+            settledAt = now;
+            break;
+        }
+        last = now;
+    }
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("pairs %zu\nratio_median %.3f\nratio_q1 %.3f\nratio_q3 %.3f\nsettled %s\n",
+                ratios.size(), median(ratios), sorted[sorted.size() / 4],
+                sorted[sorted.size() * 3 / 4], settledAt > 0 ? "yes" : "no");
+    return 0;
+}
+
 int idle(Display* display, int seconds, const Program& p)
 {
     Launched app(display, p);
@@ -228,7 +277,8 @@ int main(int argc, char** argv)
     if (args.size() < 4 || dash < 3 || dash + 1 >= args.size()) {
         std::fprintf(stderr, "usage: measure startup RUNS DIR -- COMMAND...\n"
                              "       measure idle SECONDS DIR -- COMMAND...\n"
-                             "       measure run DIR -- COMMAND...\n");
+                             "       measure run DIR -- COMMAND...\n"
+                             "       measure pairs MAX DIR -- A... -- B...\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -237,8 +287,20 @@ int main(int argc, char** argv)
         return 1;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    const Program p{args[dash - 1], args[dash + 1], args.mid(dash + 2)};
     int status = 2;
+    if (args[1] == "pairs") {
+        const qsizetype second = args.indexOf("--", dash + 1);
+        if (second < 0 || second + 1 >= args.size()) {
+            std::fprintf(stderr, "usage: measure pairs MAX DIR -- A... -- B...\n");
+            return 2;
+        }
+        const Program a{args[dash - 1], args[dash + 1], args.mid(dash + 2, second - dash - 2)};
+        const Program b{args[dash - 1], args[second + 1], args.mid(second + 2)};
+        status = pairs(display, args[2].toInt(), a, b);
+        XCloseDisplay(display);
+        return status;
+    }
+    const Program p{args[dash - 1], args[dash + 1], args.mid(dash + 2)};
     if (args[1] == "startup")
         status = startup(display, args[2].toInt(), p);
     else if (args[1] == "idle")

@@ -8,7 +8,9 @@
 # start-up and peak memory against a bare Qt label, a bare Xlib window and the start window in
 # Tk; one question read against its system-call floor; Ok to the next question drawn; CPU used
 # while idle. Figures only: nothing here passes or fails.
-#   bench/run.sh [RUNS]     RUNS start-ups of each program (default 15)
+#   bench/run.sh [RUNS]     RUNS start-ups of each program (default 15); the start-up ratio to
+#                           bare Qt comes from pairs of the two taken in turn, as many as it
+#                           needs to settle
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
@@ -55,6 +57,11 @@ for name in express-test bare-qt bare-xlib tk; do
         "$(ratio "${startup[$name]}" "${startup[bare-qt]}")" "${rss[$name]}" \
         "$(ratio "${rss[$name]}" "${rss[bare-qt]}")"
 done
+pairs=$("$measure" pairs 300 "$work" -- "$build/app/express-test" -- "$build/bench/bare_qt")
+printf '  start-up ÷ bare Qt, in pairs taken in turn: median %s (middle half %s to %s) of %s pairs%s\n' \
+    "$(value ratio_median <<<"$pairs")" "$(value ratio_q1 <<<"$pairs")" \
+    "$(value ratio_q3 <<<"$pairs")" "$(value pairs <<<"$pairs")" \
+    "$([ "$(value settled <<<"$pairs")" = yes ] || echo ', not settled')"
 echo "  targets: start-up ≤ 1.15 × bare Qt, peak memory ≤ 1.10 × bare Qt"
 
 echo

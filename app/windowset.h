@@ -9,8 +9,8 @@
 // lives, hidden or shown, until the run ends; no window is ever unloaded. The windows only emit
 // signals for what the user asked; the set wires them to the window operations (load, show,
 // hide), to the program end and to the error report. The test window Frm4 owns the test
-// (questionnaire/) and reads questions through questions/; when the test ends it asks the set for the
-// verdict window of the result band.
+// (questionnaire/) and reads questions through questions/; when the test ends it asks the set for
+// the verdict window of the result band.
 //
 // Program end: every window disappears and nothing of the set runs any more. The user's own
 // ends exit with status 0; a question file without data with 1 (a line on standard error); an

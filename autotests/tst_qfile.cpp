@@ -29,6 +29,12 @@ QByteArray recordsOf(int count, const QByteArray& text = "ok")
     return text.leftJustified(255, ' ').repeated(count);
 }
 
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -163,11 +169,9 @@ void TestQFile::checkProblems()
     QFETCH(QString, problem);
     QFETCH(int, status);
     QTemporaryDir dir;
-    QFile q(dir.filePath("q.txt"));
-    QVERIFY(q.open(QIODevice::WriteOnly));
-    q.write(file);
-    q.close();
-    const Cli r = run({"check", q.fileName().toStdString()});
+    const QString q = dir.filePath("q.txt");
+    QVERIFY(writeAll(q, file));
+    const Cli r = run({"check", q.toStdString()});
     QCOMPARE(r.status, status);
     QCOMPARE(r.out.count('\n'), int((file.size() + 254) / 255) + (problem.isEmpty() ? 1 : 0));
     if (problem.isEmpty()) {
@@ -177,7 +181,7 @@ void TestQFile::checkProblems()
     }
     const QStringList problems = r.err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems.front().startsWith(q.fileName() + ": ") && problems.front().contains(problem),
+    QVERIFY2(problems.front().startsWith(q + ": ") && problems.front().contains(problem),
              qPrintable(r.err));
 }
 
@@ -208,14 +212,8 @@ void TestQFile::failedBuildLeavesTheOldFile()
 {
     QTemporaryDir dir;
     const QString q = dir.filePath("q.txt");
-    QFile old(q);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(recordsOf(20, "old"));
-    old.close();
-    QFile bad(dir.filePath("bad.txt"));
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write(lines(5) + "emoji 😀\n" + lines(14));
-    bad.close();
+    QVERIFY(writeAll(q, recordsOf(20, "old")));
+    QVERIFY(writeAll(dir.filePath("bad.txt"), lines(5) + "emoji 😀\n" + lines(14)));
 
     const Cli r = run({"build", dir.filePath("bad.txt").toStdString(), q.toStdString()});
     QCOMPARE(r.status, 1);
@@ -231,10 +229,7 @@ void TestQFile::writeFailingPartWayLeavesTheOldFile()
 #if defined(Q_OS_UNIX)
     QTemporaryDir dir;
     const QString q = dir.filePath("q.txt");
-    QFile old(q);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(recordsOf(3, "old"));
-    old.close();
+    QVERIFY(writeAll(q, recordsOf(3, "old")));
     QProcess tool;
     tool.start("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" build \"$1\" \"$2\"",
                            QFILE_PROGRAM, SAMPLE_SOURCE, q});

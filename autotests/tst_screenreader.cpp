@@ -6,6 +6,7 @@
 // says nothing, so that what it would say is read from its debug file. Each step waits for what
 // Orca said, never for a fixed time.
 
+#include "fixedtexts.h"
 #include "program.h"
 #include "xdriver.h"
 
@@ -18,13 +19,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <questions/questionfile.h>
 #include <thread>
 #include <unistd.h>
-#include <windows/texts.h>
 
 using xdriver::Session;
 
@@ -147,9 +149,15 @@ QString spoken(QString text)
     return text;
 }
 
-QString fixed(const char* text)
+// A text of the table as Orca says it.
+QString fixedText(const QString& window, fixed::Kind kind = fixed::Kind::Label)
 {
-    return spoken(QString::fromUtf8(text).replace("\r\n", "\n"));
+    return spoken(fixed::shown(fixed::textOf(window, kind)));
+}
+
+QString answer(int score)
+{
+    return spoken(fixed::textsOf("Frm4", fixed::Kind::Answer).value(score));
 }
 
 // Anything that says a text was decoded with the wrong code page: Latin-1 letters and C1
@@ -190,13 +198,15 @@ private slots:
 private:
     // Waits until Orca has said, since utterance `from`, something that contains `text`
     // (folded); returns the index after it, or -1 with what it did say.
-    int hear(const QString& text, int from, QString* heard = nullptr);
+    int hear(const QString& text, int from);
     // The same for a control: its name, then its role as Orca words it on this release
     // ("push button" on Debian 12, "button" on 13).
     int hearAs(const QString& name, const QString& role, int from);
     // An utterance that is the answer's caption: alone (Orca 43 says its state and role apart)
     // or followed by them (Orca 48 says them together).
     bool isAnswer(const QString& utterance, const QString& caption) const;
+    // The first utterance since `from` that `match` takes (given folded), as hear() does.
+    int hearFirst(const std::function<bool(const QString&)>& match, int from, const QString& what);
     // How often `text` was said in utterances [from, to).
     int times(const QString& text, int from, int to);
     QString transcript(int from);
@@ -318,25 +328,31 @@ QString TestScreenReader::transcript(int from)
     return "\nOrca said:\n  " + said.mid(from).join("\n  ");
 }
 
-int TestScreenReader::hear(const QString& text, int from, QString* heard)
+int TestScreenReader::hearFirst(const std::function<bool(const QString&)>& match, int from,
+                                const QString& what)
 {
-    const QString wanted = spoken(text);
     int found = -1;
     xdriver::waitUntil([&] {
         const QStringList said = orca_.said();
         for (int i = from; i < said.size(); ++i) {
-            if (spoken(said[i]).contains(wanted, Qt::CaseInsensitive)) {
+            if (match(spoken(said[i]))) {
                 found = i + 1;
-                if (heard)
-                    *heard = said[i];
                 return true;
             }
         }
         return false;
     });
     if (found < 0)
-        qWarning("Orca did not say \"%s\":%s", qPrintable(wanted), qPrintable(transcript(from)));
+        qWarning("Orca did not say %s:%s", qPrintable(what), qPrintable(transcript(from)));
     return found;
+}
+
+int TestScreenReader::hear(const QString& text, int from)
+{
+    const QString wanted = spoken(text);
+    return hearFirst(
+        [&](const QString& heard) { return heard.contains(wanted, Qt::CaseInsensitive); }, from,
+        "\"" + wanted + "\"");
 }
 
 int TestScreenReader::hearAs(const QString& name, const QString& role, int from)
@@ -346,24 +362,13 @@ int TestScreenReader::hearAs(const QString& name, const QString& role, int from)
         qWarning("no words known for the role %s", qPrintable(role));
         return -1;
     }
-    int found = -1;
-    xdriver::waitUntil([&] {
-        const QStringList said = orca_.said();
-        for (int i = from; i < said.size(); ++i) {
-            const QString heard = spoken(said[i]);
-            for (const QString& word : words) {
-                if (heard.contains(spoken(name) + " " + word, Qt::CaseInsensitive)) {
-                    found = i + 1;
-                    return true;
-                }
-            }
-        }
-        return false;
-    });
-    if (found < 0)
-        qWarning("Orca did not say \"%s\" as a %s:%s", qPrintable(name), qPrintable(role),
-                 qPrintable(transcript(from)));
-    return found;
+    return hearFirst(
+        [&](const QString& heard) {
+            return std::any_of(words.begin(), words.end(), [&](const QString& word) {
+                return heard.contains(spoken(name) + " " + word, Qt::CaseInsensitive);
+            });
+        },
+        from, "\"" + name + "\" as a " + role);
 }
 
 bool TestScreenReader::isAnswer(const QString& utterance, const QString& caption) const
@@ -405,7 +410,7 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(at > 0);
     int next = hearAs("Перейти к тесту", "button", at);
     QVERIFY(next > 0);
-    QVERIFY(hear(fixed(texts::kIntroduction), at) > 0);
+    QVERIFY(hear(fixedText("Frm1"), at) > 0);
     at = next;
 
     // Help, About: the menu opens on its item, and the About window reads its text as it opens.
@@ -422,7 +427,7 @@ void TestScreenReader::wholeRunIsHeard()
     // closes: Orca 48 hears that after it has read the new dialog, and reads the dialog's
     // text again when the focus reaches its Ok. Our own windows add nothing to either.
     const bool focusCameBack = times("Перейти к тесту", aboutFrom, at) > 0;
-    QVERIFY2(times(fixed(texts::kAbout), aboutFrom, at) == (focusCameBack ? 2 : 1),
+    QVERIFY2(times(fixedText("Frm2"), aboutFrom, at) == (focusCameBack ? 2 : 1),
              qPrintable(transcript(aboutFrom)));
 
     // Its Ok, back to the start window, and the test.
@@ -452,7 +457,7 @@ void TestScreenReader::wholeRunIsHeard()
             const QStringList said = orca_.said();
             for (int i = at; i < said.size() && index < 0; ++i) {
                 for (int a = 0; a < 6; ++a) {
-                    if (isAnswer(said[i], fixed(texts::kAnswers[a]))) {
+                    if (isAnswer(said[i], answer(a))) {
                         index = a;
                         at = i + 1;
                     }
@@ -464,18 +469,18 @@ void TestScreenReader::wholeRunIsHeard()
                  qPrintable(QString("question %1: Tab reached no answer").arg(n) + transcript(at)));
         for (; index > 0; --index) {
             QVERIFY(app_.keys(frm4, {"Up"}));
-            QVERIFY((at = hear(fixed(texts::kAnswers[index - 1]), at)) > 0);
+            QVERIFY((at = hear(answer(index - 1), at)) > 0);
         }
         for (; index < score; ++index) {
             QVERIFY(app_.keys(frm4, {"Down"}));
-            QVERIFY((at = hear(fixed(texts::kAnswers[index + 1]), at)) > 0);
+            QVERIFY((at = hear(answer(index + 1), at)) > 0);
         }
         QVERIFY(app_.keys(frm4, {"space"}));
         QVERIFY((at = hear("selected", at)) > 0);
         QVERIFY(app_.keys(frm4, {"Tab"}));
         QVERIFY((at = hearAs("Выход", "button", at)) > 0);
         QVERIFY(app_.keys(frm4, {"Tab"}));
-        QVERIFY((at = hearAs(QString::fromUtf8(texts::kTestOk), "button", at)) > 0);
+        QVERIFY((at = hearAs(QString::fromUtf8(fixed::kCyrillicOk), "button", at)) > 0);
         if (n == 20)
             break;
 
@@ -501,10 +506,8 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY(app_.focus(result));
     QVERIFY((at = hearAs("Результаы", "dialog", at)) > 0);
     QVERIFY((at = hearAs("Ok", "button", verdictFrom)) > 0);
-    QVERIFY2(times(fixed(texts::kVerdict20to49), verdictFrom, at) == 1,
-             qPrintable(transcript(verdictFrom)));
-    QVERIFY2(times(fixed(texts::kVerdict0to19), verdictFrom, at) == 0,
-             qPrintable(transcript(verdictFrom)));
+    QVERIFY2(times(fixedText("Frm5"), verdictFrom, at) == 1, qPrintable(transcript(verdictFrom)));
+    QVERIFY2(times(fixedText("Frm8"), verdictFrom, at) == 0, qPrintable(transcript(verdictFrom)));
 
     QVERIFY(app_.keys(result, {"space"}));
     QCOMPARE(app_.exitStatus(), 0);

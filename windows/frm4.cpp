@@ -73,12 +73,8 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
             run(test_.chooseAnswer(static_cast<std::int16_t>(score)));
     });
     connect(Cmd4, &QPushButton::clicked, this, [this] {
-        // Ок is about to hide under the focus: the focus goes to the question box first, so a
-        // screen reader hears it arrive there and reads the box as the handler leaves it, with
-        // the next question. Moved after the new text, it would come after the box's caret
-        // and text changes, which a screen reader reading late takes for its own.
-        if (Cmd4->hasFocus() && test_.nomer() < questionnaire::kQuestionCount)
-            Text1->setFocus(Qt::OtherFocusReason);
+        if (Cmd4->hasFocus())
+            moveFocusOffOk();
         run(test_.confirm());
     });
     connect(Cmd1, &QPushButton::clicked, this, &Frm4::exitRequested);
@@ -120,18 +116,23 @@ void Frm4::clearAnswers()
     answers_->setExclusive(true);
 }
 
+void Frm4::moveFocusOffOk()
+{
+    // Ок, pressed by keys, is about to hide under the focus. Hidden with the focus, it would pass
+    // it on as Tab does, and a line edit reached by Tab selects its whole text: every question
+    // after the first would come up selected. The focus goes where Tab would take it, as a plain
+    // move, and before the next question is loaded: a screen reader then hears it arrive and
+    // reads the box as the handler leaves it. Moved after the new text, it would come after the
+    // box's caret and text changes, which a screen reader reading late takes for its own. After
+    // the last question the window is about to go, and the focus with it.
+    if (test_.nomer() < questionnaire::kQuestionCount)
+        Text1->setFocus(Qt::OtherFocusReason);
+    else
+        Cmd4->clearFocus();
+}
+
 void Frm4::setOkVisible(bool visible)
 {
-    if (!visible && Cmd4->hasFocus()) {
-        // Hiding the focused Ок would pass the focus on as Tab does, and a line edit reached by
-        // Tab selects its whole text: every question after the first would come up selected
-        // (and a screen reader say so). The focus goes where Tab would take it, as a plain move;
-        // after the last question the window is about to go, and the focus with it.
-        if (test_.nomer() <= questionnaire::kQuestionCount)
-            Text1->setFocus(Qt::OtherFocusReason);
-        else
-            Cmd4->clearFocus();
-    }
     Cmd4->setVisible(visible);
 }
 

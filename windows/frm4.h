@@ -53,6 +53,7 @@ protected:
 
 private:
     void matchAnswerTextToItsBackground();
+    void moveFocusOffOk();
     void run(const questionnaire::Outcome& outcome);
 
     questionnaire::Progress test_{*this};

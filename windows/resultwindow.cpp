@@ -72,7 +72,8 @@ QRect fromTwips(const QRect& r)
 
 } // namespace
 
-ResultWindow::ResultWindow(questionnaire::Result result, QWidget* parent) : QWidget(parent, Qt::Window)
+ResultWindow::ResultWindow(questionnaire::Result result, QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     const Row& row = rowFor(result);
     // The verdict is the window's message: a screen reader reads a dialog's text when it opens.

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using xdriver::hashOf;
 using xdriver::Session;
@@ -23,6 +24,8 @@ QString screenshotPath(const QString& name)
 {
     return QString(SCREENSHOT_DIR) + "/" + name + ".png";
 }
+
+const QString kNormalWindow = "_NET_WM_WINDOW_TYPE_NORMAL";
 
 } // namespace
 
@@ -37,6 +40,7 @@ private slots:
     void fullRunEndsWithTheVerdictsOk_data();
     void fullRunEndsWithTheVerdictsOk();
     void keyboardAloneTakesTheWholeTest();
+    void withoutQuestionFileTheStartButtonEndsTheRun_data();
     void withoutQuestionFileTheStartButtonEndsTheRun();
     void unreadableQuestionFileIsReported();
     void menuExitShowsNoOtherWindow();
@@ -104,11 +108,12 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     const QByteArray before = hashOf(dir_->filePath("q.txt"));
     QVERIFY(app_->hasIcon(frm1));
+    QCOMPARE(app_->windowType(frm1), kNormalWindow);
     if (score == 0) {
-        app_->screenshot(frm1, screenshotPath("Frm1"));
+        const QString shot = app_->screenshot(frm1, screenshotPath("Frm1"));
         const QRect text =
             program::textArea("Frm1").translated(0, program::menuBarHeight(*app_, frm1));
-        const QString cut = screenshot::textCut(screenshotPath("Frm1"), text);
+        const QString cut = screenshot::textCut(shot, text);
         QVERIFY2(cut.isEmpty(), qPrintable("Frm1: " + cut));
     }
 
@@ -117,6 +122,7 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QVERIFY2(!frm4.isEmpty(), qPrintable(app_->describe()));
     QCOMPARE(app_->windows().keys(), QStringList{frm4});
     QCOMPARE(app_->size(frm4), QSize(611, 241));
+    QCOMPARE(app_->windowType(frm4), kNormalWindow);
     if (score == 0)
         app_->screenshot(frm4, screenshotPath("Frm4"));
 
@@ -129,9 +135,11 @@ void TestEndToEnd::fullRunEndsWithTheVerdictsOk()
     QCOMPARE(app_->windows().values(), QStringList{caption});
     QCOMPARE(app_->size(result), QSize(337, 244));
     QCOMPARE(app_->role(result), window);
+    // A window of its own, framed as the others, not a dialog over the gone test window.
+    QCOMPARE(app_->windowType(result), kNormalWindow);
     QVERIFY(app_->hasIcon(result));
-    app_->screenshot(result, screenshotPath(window));
-    const QString cut = screenshot::textCut(screenshotPath(window), program::textArea(window));
+    const QString shot = app_->screenshot(result, screenshotPath(window));
+    const QString cut = screenshot::textCut(shot, program::textArea(window));
     QVERIFY2(cut.isEmpty(), qPrintable(window + ": " + cut));
 
     program::clickResultOk(*app_, result);
@@ -163,9 +171,24 @@ void TestEndToEnd::keyboardAloneTakesTheWholeTest()
     QCOMPARE(app_->exitStatus(), 0);
 }
 
+void TestEndToEnd::withoutQuestionFileTheStartButtonEndsTheRun_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<QString>("mode"); // of the empty file left behind, as stat gives it
+    QTest::newRow("umask 022") << 022 << "644";
+    QTest::newRow("umask 002 (a shared group)") << 002 << "664";
+    QTest::newRow("umask 077") << 077 << "600";
+}
+
+// The empty file left behind may be read and written as the user's umask allows, as any file
+// the user makes: others who share the folder can fill it in.
 void TestEndToEnd::withoutQuestionFileTheStartButtonEndsTheRun()
 {
+    QFETCH(int, umask);
+    QFETCH(QString, mode);
+    const mode_t before = ::umask(static_cast<mode_t>(umask)); // the program inherits it
     const QString frm1 = startBeside(false);
+    ::umask(before);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app_->describe()));
     clickStart(frm1);
     QCOMPARE(app_->exitStatus(), 1);
@@ -174,6 +197,7 @@ void TestEndToEnd::withoutQuestionFileTheStartButtonEndsTheRun()
     QCOMPARE(err.count('\n'), 1);
     QVERIFY(QFileInfo(dir_->filePath("q.txt")).isFile());
     QCOMPARE(QFileInfo(dir_->filePath("q.txt")).size(), 0);
+    QCOMPARE(xdriver::tool("stat", {"-c", "%a", dir_->filePath("q.txt")}), mode);
 }
 
 void TestEndToEnd::unreadableQuestionFileIsReported()
@@ -207,9 +231,9 @@ void TestEndToEnd::aboutOpensAndCloses()
     const QString about = program::openAbout(*app_, frm1);
     QVERIFY2(!about.isEmpty(), qPrintable(app_->describe()));
     QVERIFY(app_->hasIcon(about));
-    app_->screenshot(about, screenshotPath("Frm2"));
-    const QString cut =
-        screenshot::textCut(screenshotPath("Frm2"), program::textArea("Frm2"), true);
+    QCOMPARE(app_->windowType(about), kNormalWindow);
+    const QString shot = app_->screenshot(about, screenshotPath("Frm2"));
+    const QString cut = screenshot::textCut(shot, program::textArea("Frm2"), true);
     QVERIFY2(cut.isEmpty(), qPrintable("Frm2: " + cut));
     QCOMPARE(app_->windows().size(), 2);
 

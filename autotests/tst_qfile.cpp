@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <questions/record.h>
@@ -72,6 +73,8 @@ private slots:
     void sampleRoundTrip();
     void failedBuildLeavesTheOldFile();
     void writeFailingPartWayLeavesTheOldFile();
+    void aFolderIsRefused_data();
+    void aFolderIsRefused();
     void usage_data();
     void usage();
 };
@@ -149,10 +152,16 @@ void TestQFile::checkProblems_data()
     QTest::newRow("empty") << QByteArray() << "пуст" << 1;
     QTest::newRow("length not a multiple of 255") << recordsOf(19) + "x"
                                                   << "не кратна 255" << 1;
-    QTest::newRow("fewer than 20 records") << recordsOf(3) << "записей 3 из 20" << 1;
+    QTest::newRow("fewer than 20 records")
+        << recordsOf(3) << "записей 3 из 20: вопросы с 4 по 20 будут пустыми" << 1;
+    QTest::newRow("one record") << recordsOf(1) << "записей 1 из 20: вопросы с 2 по 20" << 1;
     QTest::newRow("records beyond the twentieth") << recordsOf(22) << "только первые 20" << 1;
     QTest::newRow("UTF-8 record") << recordsOf(1, "Как часто?") + recordsOf(19)
                                   << "запись 1 похожа на текст в UTF-8" << 1;
+    // A question typed in UTF-8 that runs past the record, cut in the middle of a letter.
+    QTest::newRow("UTF-8 record cut mid-letter")
+        << QString(200, QChar(0x436)).toUtf8().left(255) + recordsOf(19)
+        << "запись 1 похожа на текст в UTF-8" << 1;
     QTest::newRow("written as lines") << recordsOf(5) + recordsOf(1, "a\r\nb") + recordsOf(14)
                                       << "запись 6 содержит перевод строки" << 1;
     QTest::newRow("lone CR") << recordsOf(19) + recordsOf(1, "a\rb")
@@ -243,6 +252,37 @@ void TestQFile::writeFailingPartWayLeavesTheOldFile()
 #else
     QSKIP("a file-size limit is a POSIX one");
 #endif
+}
+
+void TestQFile::aFolderIsRefused_data()
+{
+    QTest::addColumn<QStringList>("args"); // "DIR" stands for the folder
+    QTest::newRow("check a folder") << QStringList{"check", "DIR"};
+    QTest::newRow("build from a folder") << QStringList{"build", "DIR", "q.txt"};
+    QTest::newRow("build into a folder") << QStringList{"build", SAMPLE_SOURCE, "DIR"};
+}
+
+// The real tool, given a folder where a file belongs: a message naming it and status 1, the
+// folder left as it was.
+void TestQFile::aFolderIsRefused()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("вопросы");
+    QVERIFY(QDir().mkdir(folder));
+    args.replaceInStrings(QRegularExpression("^DIR$"), folder);
+    QProcess tool;
+    tool.setWorkingDirectory(dir.path());
+    tool.start(QFILE_PROGRAM, args);
+    QVERIFY(tool.waitForFinished(30000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 1);
+    QVERIFY2(err.contains(QDir::toNativeSeparators(folder)) || err.contains(folder),
+             qPrintable(err));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(QDir(folder).isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath("q.txt")));
 }
 
 void TestQFile::usage_data()

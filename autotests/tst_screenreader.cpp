@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // One whole run of the real program by keys alone, heard through a real screen reader: Orca, on
-// the D-Bus session and AT-SPI bus of this test (dbus-run-session), with a speech server that
+// the D-Bus session and AT-SPI bus of this test (with-dbus.sh), with a speech server that
 // says nothing, so that what it would say is read from its debug file. Each step waits for what
 // Orca said, never for a fixed time.
 
@@ -224,7 +224,9 @@ void TestScreenReader::initTestCase()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QFAIL("needs an X server: run under autotests/with-xvfb.sh");
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        QFAIL("needs a D-Bus session of its own: run under dbus-run-session (package dbus)");
+        QFAIL("needs a D-Bus session of its own: run under autotests/with-dbus.sh");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        QFAIL("needs a runtime folder of its own: run under autotests/with-dbus.sh");
     if (QStandardPaths::findExecutable("orca").isEmpty())
         QFAIL("Orca is missing: install the package orca (scripts/deps.sh does)");
 

@@ -87,7 +87,9 @@ QProcessEnvironment TestWayland::waylandEnvironment() const
 void TestWayland::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        QFAIL("needs a D-Bus session of its own: run under dbus-run-session (package dbus)");
+        QFAIL("needs a D-Bus session of its own: run under autotests/with-dbus.sh");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        QFAIL("needs a runtime folder of its own: run under autotests/with-dbus.sh");
     if (QStandardPaths::findExecutable("weston").isEmpty())
         QFAIL("weston is missing: install the package weston (scripts/deps.sh does)");
     const QString plugin =

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <app/windowset.h>
@@ -95,7 +96,6 @@ class TestWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -119,6 +119,7 @@ private slots:
     void okByKeyboardLeavesTheNextQuestionUnselected();
     void backFromAboutTheFocusIsOnTheStartButton();
     void everyTextIsShownWhole();
+    void everySampleQuestionFitsItsBox();
     void fixedTextsAreAsTheTableHasThem();
     void textLook_data();
     void textLook();
@@ -142,16 +143,6 @@ private:
     QList<int> statuses_;
     QStringList reports_;
 };
-
-void TestWindows::initTestCase()
-{
-    // Under Wine the offscreen platform reads its faces from one folder and knows no aliases, as
-    // fontconfig and Windows do: Times New Roman then stands for its metric twin, as on Linux.
-    if (QGuiApplication::platformName() == "offscreen" &&
-        !QFontDatabase::families().contains("Times New Roman") &&
-        QFontDatabase::families().contains("Liberation Serif"))
-        QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-}
 
 void TestWindows::init()
 {
@@ -633,6 +624,9 @@ private:
         bool end() override { return true; }
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        // Frames and shapes are no text; the defaults would call each other without end.
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
             const QRectF run(at.x(), at.y() - item.ascent(), item.width(),
@@ -703,6 +697,41 @@ void TestWindows::everyTextIsShownWhole()
                                     .arg(button->width())
                                     .arg(button->height())));
         }
+    }
+}
+
+// The twenty questions the program ships with, each in the question box, in the program's own
+// font: drawn whole, from its first letter to its question mark, inside the box's text area.
+void TestWindows::everySampleQuestionFitsItsBox()
+{
+    QFile::remove("q.txt");
+    QVERIFY(QFile::copy(":/sample/q.txt", "q.txt"));
+    QVERIFY(QFile::setPermissions("q.txt", QFile::ReadOwner | QFile::WriteOwner));
+    startTest();
+    QLineEdit* box = set_->frm4()->Text1;
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+    // What the box keeps for text: its contents less the two pixels it leaves on either side.
+    const QRectF room =
+        QRectF(box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box))
+            .adjusted(2, 0, -2, 0);
+    for (int n = 1; n <= 20; ++n) {
+        const QString question = box->text();
+        QVERIFY2(question.endsWith('?'), qPrintable(QString("%1: %2").arg(n).arg(question)));
+        TextRuns painted(box);
+        box->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRectF all;
+        for (const QRectF& run : painted.runs())
+            all |= run;
+        QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(all),
+                 qPrintable(QString("question %1 is %2 px wide, the box has %3: %4")
+                                .arg(n)
+                                .arg(all.width())
+                                .arg(room.width())
+                                .arg(question)));
+        answer(0);
+        confirm();
     }
 }
 
@@ -802,10 +831,9 @@ void TestWindows::textLook()
     } else {
         QCOMPARE(font.family(), family);
         QCOMPARE(font.pointSizeF(), points);
-#if defined(Q_OS_LINUX)
-        // The metric-compatible face that fontconfig gives for it.
-        QCOMPARE(QFontInfo(font).family(), "Liberation Serif");
-#endif
+        // Where the system has no Times New Roman, its metric twin, so that the lines stay.
+        if (!QFontDatabase::families().contains(family))
+            QCOMPARE(QFontInfo(font).family(), "Liberation Serif");
     }
     QCOMPARE(QFontInfo(font).pointSizeF(), font.pointSizeF());
     QCOMPARE(font.bold(), bold);

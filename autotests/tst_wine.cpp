@@ -88,8 +88,8 @@ private slots:
     void qfileInAConsole();
 
 private:
-    // A fresh prefix: Wine's own start-up done, and Times New Roman standing in as its metric
-    // twin (a Windows machine has the face; Wine has not, and would draw a wider one).
+    // A fresh prefix as a user's is, Wine's own start-up done and nothing else: no Times New
+    // Roman, and no font replacement for it; the program brings its own face.
     QString makePrefix(const QString& where);
     Ran wine(const QStringList& args, const QString& dir = {});
 
@@ -103,15 +103,6 @@ QString TestWine::makePrefix(const QString& where)
     const Ran boot = run("wineboot", {"-i"});
     if (boot.status != 0)
         return "wineboot failed: " + QString::fromUtf8(boot.out + boot.err);
-    QFile reg(work_.filePath("fonts.reg"));
-    if (!reg.open(QIODevice::WriteOnly))
-        return "cannot write " + reg.fileName();
-    reg.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"
-              "\"Times New Roman\"=\"Liberation Serif\"\n");
-    reg.close();
-    const Ran fonts = wine({"regedit", "/S", "Z:" + QDir::toNativeSeparators(reg.fileName())});
-    if (fonts.status != 0)
-        return "regedit failed: " + QString::fromUtf8(fonts.err);
     return {};
 }
 
@@ -173,18 +164,17 @@ void TestWine::wholeRun()
     QVERIFY(app.hasIcon(frm1));
     if (score == 0) {
         QVERIFY(app.focus(frm1));
-        app.screenshot(frm1, screenshotPath("Frm1"));
+        const QString shot = app.screenshot(frm1, screenshotPath("Frm1"));
         const QRect text =
             program::textArea("Frm1").translated(0, program::menuBarHeight(app, frm1));
-        const QString cut = screenshot::textCut(screenshotPath("Frm1"), text);
+        const QString cut = screenshot::textCut(shot, text);
         QVERIFY2(cut.isEmpty(), qPrintable("Frm1: " + cut));
 
         const QString about = program::openAbout(app, frm1);
         QVERIFY2(!about.isEmpty(), qPrintable(app.describe()));
         QCOMPARE(app.size(about), QSize(337, 244));
-        app.screenshot(about, screenshotPath("Frm2"));
-        const QString aboutCut =
-            screenshot::textCut(screenshotPath("Frm2"), program::textArea("Frm2"), true);
+        const QString aboutShot = app.screenshot(about, screenshotPath("Frm2"));
+        const QString aboutCut = screenshot::textCut(aboutShot, program::textArea("Frm2"), true);
         QVERIFY2(aboutCut.isEmpty(), qPrintable("Frm2: " + aboutCut));
         app.click(about, 256 + 28, 216 + 12); // its Ok
         QVERIFY(xdriver::waitUntil([&] { return app.windows().keys() == QStringList{frm1}; }));
@@ -206,8 +196,8 @@ void TestWine::wholeRun()
     QVERIFY2(!result.isEmpty(), qPrintable(app.describe()));
     QCOMPARE(app.windows().values(), QStringList{caption});
     QCOMPARE(app.size(result), QSize(337, 244));
-    app.screenshot(result, screenshotPath(window));
-    const QString cut = screenshot::textCut(screenshotPath(window), program::textArea(window));
+    const QString shot = app.screenshot(result, screenshotPath(window));
+    const QString cut = screenshot::textCut(shot, program::textArea(window));
     QVERIFY2(cut.isEmpty(), qPrintable(window + ": " + cut));
 
     program::clickResultOk(app, result);
@@ -271,6 +261,13 @@ void TestWine::installerInstallsStartsAndUninstalls()
                             "uninstall.exe"};
     QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), files);
     QCOMPARE(hashOf(folder + "/q.txt"), hashOf(SAMPLE_QUESTIONS));
+    // The notices name what is built in: Qt, and the serif faces with their licence.
+    QFile notices(folder + "/THIRD-PARTY-NOTICES.txt");
+    QVERIFY(notices.open(QIODevice::ReadOnly));
+    const QByteArray notice = notices.readAll();
+    for (const char* part : {"GNU LESSER GENERAL PUBLIC LICENSE", "FreeType", "Liberation Serif",
+                             "SIL OPEN FONT LICENSE"})
+        QVERIFY2(notice.contains(part), part);
     const QString shortcut =
         drive + "/ProgramData/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk";
     QVERIFY2(QFileInfo(shortcut).isFile(), qPrintable(treeOf(drive + "/ProgramData").join('\n')));
@@ -294,7 +291,8 @@ void TestWine::installerInstallsStartsAndUninstalls()
     Session app;
     app.start(R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Экспресс-тест.lnk)",
               work_.path(), {"wine", "start", "/wait"});
-    QVERIFY2(app.followProcess("express-test.exe"), "the shortcut started no program");
+    QVERIFY2(app.followProcess("express-test.exe", "WINEPREFIX=" + prefix),
+             "the shortcut started no program");
     const QString frm1 = app.waitForWindow(program::kStart);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     program::clickStart(app, frm1);
@@ -304,12 +302,13 @@ void TestWine::installerInstallsStartsAndUninstalls()
     app.click(frm4, 488 + 29, 192 + 12); // Выход
     QCOMPARE(app.exitStatus(), 0);
     // Wine's start may come back before the program it started has gone: that one must end.
-    QVERIFY2(xdriver::waitUntil(
-                 [] {
-                     return xdriver::tool("pgrep", {"-f", "express-test.exe"}).isEmpty();
-                 },
-                 kBoundMs),
-             "the program started from the menu did not end");
+    QVERIFY2(
+        xdriver::waitUntil(
+            [&] {
+                return xdriver::processesWith("express-test.exe", "WINEPREFIX=" + prefix).isEmpty();
+            },
+            kBoundMs),
+        "the program started from the menu did not end");
     QCOMPARE(QFileInfo(folder + "/q.txt").size(), 20 * 255);
     QVERIFY(!QFileInfo::exists(work_.filePath("q.txt")));
 

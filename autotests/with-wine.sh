@@ -30,12 +30,11 @@ if ! wineboot -i >"$dir/wineboot.log" 2>&1; then
     cat "$dir/wineboot.log" >&2
     exit 1
 fi
-# On the offscreen platform Qt reads its fonts from one folder: the same faces the Linux tests
-# see (Liberation Serif for Times New Roman, DejaVu Sans for the dialogs), each under its file.
+# On the offscreen platform Qt reads its fonts from one folder: the dialog face the Linux tests
+# see, DejaVu Sans. The serif face is the program's own.
 if [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then
     mkdir -p "$dir/fonts"
-    for face in /usr/share/fonts/truetype/liberation/LiberationSerif-*.ttf \
-        /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf; do
+    for face in /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf; do
         [ -f "$face" ] && ln -s "$face" "$dir/fonts/"
     done
     export QT_QPA_FONTDIR="Z:$(echo "$dir/fonts" | tr / '\\')"

@@ -4,10 +4,12 @@
 
 #include "xdriver.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 #include <QStandardPaths>
@@ -15,6 +17,8 @@
 #include <QThread>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
+#include <filesystem>
 
 namespace xdriver {
 namespace {
@@ -145,10 +149,32 @@ QString Session::launch(const QString& program, const QString& workingDirectory,
     return waitForWindow(caption);
 }
 
-bool Session::followProcess(const QString& name)
+QList<qint64> processesWith(const QString& name, const QString& mark)
+{
+    QList<qint64> found;
+    const QByteArray wanted = mark.toLocal8Bit();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline("/proc/" + entry + "/cmdline"), environ("/proc/" + entry + "/environ");
+        if (!cmdline.open(QIODevice::ReadOnly) || !environ.open(QIODevice::ReadOnly))
+            continue; // gone, or not ours to read
+        if (!QString::fromLocal8Bit(cmdline.readAll()).contains(name))
+            continue;
+        if (environ.readAll().split('\0').contains(wanted))
+            found << pid;
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool Session::followProcess(const QString& name, const QString& mark)
 {
     return waitUntil([&] {
-        windowPid_ = tool("pgrep", {"-n", "-f", name}).toLongLong();
+        const QList<qint64> found = processesWith(name, mark);
+        windowPid_ = found.isEmpty() ? 0 : found.last();
         return windowPid_ > 0;
     });
 }
@@ -190,6 +216,16 @@ QString Session::role(const QString& id)
     const QString text = tool("xprop", {"-id", id, "WM_WINDOW_ROLE"});
     const auto m = QRegularExpression("= \"(.*)\"").match(text);
     return m.captured(1);
+}
+
+QString Session::windowType(const QString& id)
+{
+    const QString type = tool("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"});
+    const QString transient = tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"});
+    QString kind = type.section(" = ", 1).trimmed();
+    if (transient.contains("window id"))
+        kind += " (transient)";
+    return kind;
 }
 
 void Session::move(const QString& id, int x, int y)
@@ -240,7 +276,7 @@ void Session::close(const QString& id)
     XCloseDisplay(display);
 }
 
-void Session::screenshot(const QString& id, const QString& path)
+QString Session::screenshot(const QString& id, const QString& keep)
 {
     QByteArray last;
     waitUntil([&] {
@@ -249,7 +285,19 @@ void Session::screenshot(const QString& id, const QString& path)
         last = now;
         return settled;
     });
-    tool("import", {"-window", id, path});
+    if (!shots_)
+        shots_ = std::make_unique<QTemporaryDir>();
+    const QString own = shots_->filePath(QFileInfo(keep).fileName());
+    QFile::remove(own);
+    tool("import", {"-window", id, own});
+    // Whole or not at all, for a reader beside it; a rename replaces the last run's copy.
+    const QString part = keep + QString(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile::remove(part);
+    std::error_code error;
+    if (QFile::copy(own, part))
+        std::filesystem::rename(part.toStdString(), keep.toStdString(), error);
+    QFile::remove(part);
+    return own;
 }
 
 QString Session::describe()

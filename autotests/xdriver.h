@@ -23,6 +23,8 @@ inline constexpr int kTimeoutMs = 30000; // generous: a loaded machine is slow, 
 QString tool(const QString& program, const QStringList& args, int* status = nullptr);
 bool waitUntil(const std::function<bool()>& done, int ms = kTimeoutMs);
 QByteArray hashOf(const QString& path);
+// The processes whose command line holds `name` and whose environment holds `mark`, newest last.
+QList<qint64> processesWith(const QString& name, const QString& mark);
 
 class Session
 {
@@ -38,16 +40,21 @@ public:
     QString launch(const QString& program, const QString& workingDirectory, const QString& caption,
                    const QStringList& launcher = {});
 
-    // The windows to look for are those of another process, the newest whose command line holds
-    // `name`: a program the launcher started for it (Wine's start, a shortcut). False if none
-    // came.
-    bool followProcess(const QString& name);
+    // The windows to look for are those of another process, one whose command line holds `name`
+    // and whose environment holds `mark` (such as its own WINEPREFIX=...): a program the
+    // launcher started for it (Wine's start, a shortcut), found among this test's own processes
+    // only, never another run's of the same name. False if none came.
+    bool followProcess(const QString& name, const QString& mark);
     // Visible top-level windows of the program: id -> caption.
     QMap<QString, QString> windows();
     QString waitForWindow(const QString& caption);
     QSize size(const QString& id);
     bool hasIcon(const QString& id);
-    QString role(const QString& id);            // WM_WINDOW_ROLE
+    QString role(const QString& id); // WM_WINDOW_ROLE
+    // What kind of window it says it is, which its frame follows: the atoms of
+    // _NET_WM_WINDOW_TYPE ("_NET_WM_WINDOW_TYPE_NORMAL"...), and whether it is transient for
+    // another window.
+    QString windowType(const QString& id);
     void move(const QString& id, int x, int y); // as a user drags a window aside
     void click(const QString& id, int x, int y);
     // The input focus, as a window manager gives it to a window that opens (Xvfb runs none).
@@ -58,8 +65,10 @@ public:
     // What a window manager's close button sends: WM_DELETE_WINDOW, which the program may
     // answer as it likes.
     void close(const QString& id);
-    // Once the window's picture has settled: two looks in a row alike, and not a blank.
-    void screenshot(const QString& id, const QString& path);
+    // Once the window's picture has settled (two looks in a row alike, and not a blank), into a
+    // file of the session's own, whose path it returns for the test to look at; `keep` gets a
+    // copy, put in place whole by a rename, for whoever looks at the screenshots later.
+    QString screenshot(const QString& id, const QString& keep);
     // For failure messages: what the program is doing, or how it ended and what it said.
     QString describe();
     // The exit code, -1 if it did not end in time, -2 if it crashed.
@@ -69,6 +78,7 @@ private:
     std::unique_ptr<QProcess> process_;
     qint64 windowPid_ = 0; // 0: the process started
     std::unique_ptr<QTemporaryDir> runtimeDir_;
+    std::unique_ptr<QTemporaryDir> shots_;
 };
 
 } // namespace xdriver

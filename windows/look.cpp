@@ -6,7 +6,9 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -58,18 +60,38 @@ protected:
     }
 };
 
+// Times New Roman, which the windows are designed in, where the system has the face itself
+// (Windows). Elsewhere its metric twin stands in, so that every text keeps its lines: the copy
+// of Liberation Serif built into the program where there is one (Wine, a browser: what they
+// would pick for the name is whatever serif face is installed), else the system's, which
+// fontconfig would give for the name anyway.
+QString designedSerif()
+{
+    static const QString family = [] {
+        const QString designed = QStringLiteral("Times New Roman");
+        if (QFontDatabase::families().contains(designed))
+            return designed;
+        const QDir carried(QStringLiteral(":/fonts"));
+        for (const QString& face : carried.entryList(QDir::Files))
+            QFontDatabase::addApplicationFont(carried.filePath(face));
+        QFont::insertSubstitution(designed, QStringLiteral("Liberation Serif"));
+        return designed;
+    }();
+    return family;
+}
+
 } // namespace
 
 QFont textFont()
 {
-    QFont font("Times New Roman");
+    QFont font(designedSerif());
     font.setPointSizeF(12);
     return font;
 }
 
 QFont verdictFont()
 {
-    QFont font("Times New Roman");
+    QFont font(designedSerif());
     font.setPointSizeF(14.25);
     font.setBold(true);
     font.setItalic(true);

@@ -33,7 +33,7 @@ inline QRect twipRect(int left, int top, int width, int height)
     return {px(left), px(top), px(width), px(height)};
 }
 
-// Times New Roman, which fontconfig resolves to the metric-compatible Liberation Serif.
+// Times New Roman, or its metric twin Liberation Serif where the system lacks it.
 QFont textFont();    // 12 pt regular
 QFont verdictFont(); // 14.25 pt bold italic
 

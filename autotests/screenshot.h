@@ -9,8 +9,11 @@
 // shows. Text laid out whole keeps a margin of background on every side.
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QStringList>
+#include <algorithm>
+#include <cstdlib>
 
 namespace screenshot {
 
@@ -45,6 +48,68 @@ inline QString textCut(const QString& png, const QRect& area, bool leftAligned =
             edges << "right";
     }
     return edges.isEmpty() ? QString() : "text runs into its " + edges.join(", ") + " edge";
+}
+
+// The lines of text in `area`, top to bottom, each as the rectangle its ink covers: where a
+// word goes when lines break otherwise shows in these.
+inline QList<QRect> lines(const QString& png, const QRect& area)
+{
+    QList<QRect> found;
+    const QImage image(png);
+    if (image.isNull() || !image.rect().contains(area))
+        return found;
+    const QRgb background = image.pixel(area.topLeft());
+    QRect line;
+    for (int y = area.top(); y <= area.bottom() + 1; ++y) {
+        int left = area.right() + 1, right = -1;
+        for (int x = area.left(); y <= area.bottom() && x <= area.right(); ++x) {
+            if (image.pixel(x, y) != background) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (right >= 0) {
+            line |= QRect(QPoint(left, y), QPoint(right, y));
+        } else if (!line.isNull()) {
+            found << line;
+            line = QRect();
+        }
+    }
+    return found;
+}
+
+// Empty when `seen` and `reference` break into the same lines: as many, each within `slack`
+// pixels of the other at either end; else what differs.
+inline QString sameLines(const QList<QRect>& seen, const QList<QRect>& reference, int slack = 3)
+{
+    auto describe = [](const QList<QRect>& lines) {
+        QStringList out;
+        for (const QRect& r : lines)
+            out << QString("%1..%2@%3").arg(r.left()).arg(r.right()).arg(r.top());
+        return out.join(' ');
+    };
+    bool same = seen.size() == reference.size();
+    for (qsizetype i = 0; same && i < seen.size(); ++i)
+        same = std::abs(seen[i].left() - reference[i].left()) <= slack &&
+               std::abs(seen[i].right() - reference[i].right()) <= slack &&
+               std::abs(seen[i].top() - reference[i].top()) <= slack;
+    return same ? QString() : "lines " + describe(seen) + "; on Linux " + describe(reference);
+}
+
+// Where the client area of a window with a menu bar begins, in the picture: the top of the run
+// of background colour that ends at the bottom edge, down the column by the right edge (a margin
+// of every window). -1 when the picture is not there.
+inline int clientTop(const QString& png)
+{
+    const QImage image(png);
+    if (image.isNull() || image.width() < 8)
+        return -1;
+    const int x = image.width() - 4;
+    const QRgb background = image.pixel(x, image.height() - 1);
+    int top = image.height() - 1;
+    while (top > 0 && image.pixel(x, top - 1) == background)
+        --top;
+    return top;
 }
 
 } // namespace screenshot

@@ -205,6 +205,10 @@ void TestFileWindows::removedOrReplacedBetweenReads()
     QCOMPARE(r.status, Read::Status::NoData);
     QVERIFY(QFileInfo(path()).isFile());
     QCOMPARE(QFileInfo(path()).size(), 0);
+    // Made as any new file is, for the user to fill in: not read-only.
+    const DWORD attributes = GetFileAttributesW(pathOf(path()).c_str());
+    QVERIFY(attributes != INVALID_FILE_ATTRIBUTES);
+    QVERIFY2(!(attributes & FILE_ATTRIBUTE_READONLY), "the new question file is read-only");
 }
 
 // The folder comes from the harness (EXPRESS_UNWRITABLE_DIR), which can make one that even the

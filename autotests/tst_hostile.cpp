@@ -79,6 +79,11 @@ void TestHostileFiles::questionFile_data()
                                         << "" << Outcome::Reported << file;
     QTest::newRow("no write permission") << "unwritable"
                                          << "" << Outcome::Completes << file;
+    // A CD, a read-only mount or share: read as it is; there is nothing to create on it.
+    QTest::newRow("on a read-only file system") << "sample on a read-only file system"
+                                                << "" << Outcome::Completes << file;
+    QTest::newRow("missing on a read-only file system") << "missing on a read-only file system"
+                                                        << "" << Outcome::Reported << "";
     QTest::newRow("FIFO") << "fifo"
                           << "" << Outcome::Reported << "fifo";
     QTest::newRow("link to /dev/zero") << "link to /dev/zero"
@@ -126,7 +131,7 @@ void TestHostileFiles::prepare(const QString& kind, const QString& q)
         bytes = "\xDF"; // Я
     } else if (kind == "254 bytes") {
         bytes = QByteArray("\xC2\xEE\xEF\xF0\xEE\xF1 ").leftJustified(253, '.') + "?";
-    } else if (kind == "empty") {
+    } else if (kind == "empty" || kind.startsWith("missing")) {
     } else {
         QVERIFY(QFile::copy(SAMPLE_QUESTIONS, q));
     }
@@ -183,6 +188,19 @@ void TestHostileFiles::questionFile()
                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                               QFileDevice::ExeOther);
         launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    if (kind.endsWith("on a read-only file system")) {
+        // The folder mounted read-only over itself, in a mount namespace of the program's own.
+        launcher = {"unshare",
+                    "--mount",
+                    "--map-root-user",
+                    "--",
+                    "sh",
+                    "-c",
+                    "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" && "
+                    "cd \"$1\" && exec \"$2\"",
+                    "sh",
+                    dir.path()};
     }
     QByteArray hash = QFileInfo(q).isFile() ? hashOf(q) : QByteArray();
 

@@ -249,6 +249,8 @@ void TestPackage::desktopEntryIsValid()
     qInfo("desktop-file-validate: status %d, output: [%s]", r.status, qPrintable(r.output));
     QCOMPARE(r.status, 0);
     QCOMPARE(r.output, QString());
+    // A window program: started from the menu it opens no terminal beside it.
+    QCOMPARE(desktopKey("Terminal"), QString("false"));
 }
 
 // The warnings and errors appstreamcli finds in the metainfo, by tag; empty when it passes.
@@ -278,6 +280,15 @@ void TestPackage::metainfoIsValid()
     const QStringList findings = metainfoFindings();
     QVERIFY2(findings.isEmpty() || findings == QStringList{"url-homepage-missing"},
              qPrintable(findings.join('\n')));
+    // A software centre shows the newest release as the version installed: the package's.
+    QFile f(installed("/usr/share/metainfo/" + kId + ".metainfo.xml"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString newest = QRegularExpression("<release [^>]*version=\"([^\"]+)\"")
+                               .match(QString::fromUtf8(f.readAll()))
+                               .captured(1);
+    const QString version = runMerged("dpkg-deb", {"-f", deb_, "Version"}).output.trimmed();
+    QVERIFY(!version.isEmpty());
+    QCOMPARE(newest, version);
 }
 
 QString TestPackage::desktopKey(const QString& key)

@@ -11,9 +11,11 @@
 #include "screenshot.h"
 #include "xdriver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -57,6 +59,24 @@ Ran run(const QString& program, const QStringList& args, const QString& dir = {}
     return r;
 }
 
+// Whether the window's text breaks into the lines it has on Linux, in the screenshot the Linux
+// tests took of it (docs/screenshots/): Wine draws with another rasteriser, so the ends of a
+// line may lie a pixel or two apart, but a word that went to another line moves one by its width.
+QString sameLinesAsOnLinux(const QString& shot, const QString& window, int menuBar = 0)
+{
+    const QString linux = QString(LINUX_SCREENSHOTS) + "/" + window + ".png";
+    // The start window's client area is the bottom 215 pixels of its picture there too.
+    const int linuxMenuBar = menuBar ? QImage(linux).height() - 215 : 0;
+    const QRect area = program::textArea(window);
+    const QList<QRect> seen = screenshot::lines(shot, area.translated(0, menuBar));
+    QList<QRect> reference = screenshot::lines(linux, area.translated(0, linuxMenuBar));
+    for (QRect& line : reference)
+        line.translate(0, menuBar - linuxMenuBar);
+    if (reference.isEmpty())
+        return "no lines in " + linux;
+    return screenshot::sameLines(seen, reference);
+}
+
 // Everything under `root`, relative, for comparing a tree before and after.
 QStringList treeOf(const QString& root)
 {
@@ -82,6 +102,7 @@ private slots:
     void wholeRun();
     void withoutQuestionFileTheRunEndsQuietly();
     void unreadableQuestionFileIsReported();
+    void questionFileTheUserMayOnlyReadIsRead();
     void installerInstallsStartsAndUninstalls();
     void qfileAsOnLinux_data();
     void qfileAsOnLinux();
@@ -160,15 +181,20 @@ void TestWine::wholeRun()
     Session app;
     const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
-    QCOMPARE(app.size(frm1), QSize(409, 234));
     QVERIFY(app.hasIcon(frm1));
+    // The client area, by which the window is laid out, below a menu bar whose height is the
+    // menu font's, which is the system's.
+    QVERIFY(app.focus(frm1));
+    const QString shot =
+        app.screenshot(frm1, screenshotPath(score == 0 ? "Frm1" : "Frm1-" + window));
+    const int menuBar = screenshot::clientTop(shot);
+    QCOMPARE(app.size(frm1) - QSize(0, menuBar), QSize(409, 215));
     if (score == 0) {
-        QVERIFY(app.focus(frm1));
-        const QString shot = app.screenshot(frm1, screenshotPath("Frm1"));
-        const QRect text =
-            program::textArea("Frm1").translated(0, program::menuBarHeight(app, frm1));
+        const QRect text = program::textArea("Frm1").translated(0, menuBar);
         const QString cut = screenshot::textCut(shot, text);
         QVERIFY2(cut.isEmpty(), qPrintable("Frm1: " + cut));
+        const QString lines = sameLinesAsOnLinux(shot, "Frm1", menuBar);
+        QVERIFY2(lines.isEmpty(), qPrintable("Frm1: " + lines));
 
         const QString about = program::openAbout(app, frm1);
         QVERIFY2(!about.isEmpty(), qPrintable(app.describe()));
@@ -176,6 +202,8 @@ void TestWine::wholeRun()
         const QString aboutShot = app.screenshot(about, screenshotPath("Frm2"));
         const QString aboutCut = screenshot::textCut(aboutShot, program::textArea("Frm2"), true);
         QVERIFY2(aboutCut.isEmpty(), qPrintable("Frm2: " + aboutCut));
+        const QString aboutLines = sameLinesAsOnLinux(aboutShot, "Frm2");
+        QVERIFY2(aboutLines.isEmpty(), qPrintable("Frm2: " + aboutLines));
         app.click(about, 256 + 28, 216 + 12); // its Ok
         QVERIFY(xdriver::waitUntil([&] { return app.windows().keys() == QStringList{frm1}; }));
     }
@@ -196,9 +224,11 @@ void TestWine::wholeRun()
     QVERIFY2(!result.isEmpty(), qPrintable(app.describe()));
     QCOMPARE(app.windows().values(), QStringList{caption});
     QCOMPARE(app.size(result), QSize(337, 244));
-    const QString shot = app.screenshot(result, screenshotPath(window));
-    const QString cut = screenshot::textCut(shot, program::textArea(window));
+    const QString resultShot = app.screenshot(result, screenshotPath(window));
+    const QString cut = screenshot::textCut(resultShot, program::textArea(window));
     QVERIFY2(cut.isEmpty(), qPrintable(window + ": " + cut));
+    const QString lines = sameLinesAsOnLinux(resultShot, window);
+    QVERIFY2(lines.isEmpty(), qPrintable(window + ": " + lines));
 
     program::clickResultOk(app, result);
     QCOMPARE(app.exitStatus(), 0);
@@ -234,6 +264,56 @@ void TestWine::unreadableQuestionFileIsReported()
     QVERIFY(app.keys(report, {"Return"}));
     QCOMPARE(app.exitStatus(), 2);
     QVERIFY(QFileInfo(dir.filePath("q.txt")).isDir());
+}
+
+// The installed q.txt in Program Files, for a user without administrator rights: read, not
+// refused. Tried as a user who really cannot write it: root may write a read-only file under
+// Wine, so as root the program runs as nobody, in a prefix of nobody's own.
+void TestWine::questionFileTheUserMayOnlyReadIsRead()
+{
+    QTemporaryDir home, dir;
+    QVERIFY(home.isValid() && dir.isValid());
+    const QString q = dir.filePath("q.txt");
+    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, q));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(q, readable));
+    QVERIFY(QFile::setPermissions(dir.path(), readable | QFileDevice::ExeOwner |
+                                                  QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    const QByteArray before = hashOf(q);
+    const QString prefix = home.filePath("prefix");
+    QStringList as;
+    if (xdriver::tool("id", {"-u"}) == "0") {
+        QCOMPARE(run("chown", {"65534:65534", home.path()}).status, 0);
+        as = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    as << "env"
+       << "HOME=" + home.path() << "WINEPREFIX=" + prefix;
+    auto restore = qScopeGuard([&] {
+        run(as.first(), as.mid(1) + QStringList{"wineserver", "-k"});
+    });
+    const Ran boot = run(as.first(), as.mid(1) + QStringList{"wineboot", "-i"});
+    QVERIFY2(boot.status == 0, boot.err.constData());
+    // Not writable for this user, as in Program Files.
+    QVERIFY(run(as.first(),
+                as.mid(1) + QStringList{"sh", "-c", "test -r \"$0\" && ! test -w \"$0\"", q})
+                .status == 0);
+
+    Session app;
+    const QString frm1 =
+        app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, as + QStringList{"wine"});
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    program::clickStart(app, frm1);
+    const QString frm4 = app.waitForWindow(program::kTest);
+    QVERIFY2(!frm4.isEmpty(), qPrintable("the question file was not read: " + app.describe()));
+    for (int n = 1; n <= 20; ++n) {
+        program::chooseAnswer(app, frm4, 3);
+        program::clickOk(app, frm4);
+    }
+    const QString result = app.waitForWindow(program::resultCaption(3));
+    QVERIFY2(!result.isEmpty(), qPrintable(app.describe()));
+    program::clickResultOk(app, result);
+    QCOMPARE(app.exitStatus(), 0);
+    QCOMPARE(hashOf(q), before);
 }
 
 // A silent install into a prefix of its own, the program through its Start-menu shortcut, the
@@ -312,14 +392,33 @@ void TestWine::installerInstallsStartsAndUninstalls()
     QCOMPARE(QFileInfo(folder + "/q.txt").size(), 20 * 255);
     QVERIFY(!QFileInfo::exists(work_.filePath("q.txt")));
 
+    // A file of the user's own in the install folder, which the uninstaller must leave there.
+    const QString mine = folder + "/мои вопросы.txt";
+    {
+        QFile f(mine);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Как часто вы читаете это?\r\n");
+    }
+
     // The uninstaller runs from a copy of itself in the temporary folder, which it leaves for
     // Windows to delete at the next start: Wine's restart (wineboot -r) is that start.
     const Ran uninstall = wine({"C:\\Program Files\\express-test\\uninstall.exe", "/S"});
     QCOMPARE(uninstall.status, 0);
-    QVERIFY2(
-        xdriver::waitUntil(
-            [&] { return !QFileInfo::exists(folder) && !QFileInfo::exists(shortcut); }, kBoundMs),
-        qPrintable(treeOf(folder).join('\n')));
+    const QStringList onlyMine{"мои вопросы.txt"};
+    auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    QVERIFY2(xdriver::waitUntil(
+                 [&] {
+                     return (entries() == onlyMine || !QFileInfo::exists(folder)) &&
+                            !QFileInfo::exists(shortcut);
+                 },
+                 kBoundMs),
+             qPrintable(treeOf(folder).join('\n')));
+    QVERIFY2(entries() == onlyMine, "the uninstaller took the user's own file with it");
+    QCOMPARE(hashOf(mine),
+             QCryptographicHash::hash("Как часто вы читаете это?\r\n", QCryptographicHash::Sha256));
+    QVERIFY(QFile::remove(mine) && QDir().rmdir(folder));
     QCOMPARE(run("wineserver", {"-w"}).status, 0); // the copy has ended
     QCOMPARE(run("wineboot", {"-r"}).status, 0);
     QCOMPARE(run("wineserver", {"-w"}).status, 0);

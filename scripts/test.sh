@@ -52,8 +52,11 @@ if [ "$mode" = sanitize ]; then
     export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 elif [ "$mode" = windows ]; then
+    # fonts-liberation2: the serif faces built into the programs. fonts-urw-base35 and
+    # fonts-dejavu-extra: other serif faces, which Wine would take for Times New Roman, so that
+    # the tests show the programs keep their own.
     express_install_missing g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build xz-utils \
-        e2fsprogs
+        e2fsprogs fonts-liberation2 fonts-urw-base35 fonts-dejavu-extra
     source "$EXPRESS_ROOT/scripts/windows-qt.sh"
     qt=$(express_windows_qt)
     windows="$EXPRESS_ROOT/build-windows"

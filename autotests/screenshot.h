@@ -27,7 +27,14 @@ inline QString textCut(const QString& png, const QRect& area, bool leftAligned =
     if (!image.rect().contains(area))
         return QString("the screenshot is %1x%2").arg(image.width()).arg(image.height());
     const QRgb background = image.pixel(area.topLeft());
-    auto inked = [&](int x, int y) { return image.pixel(x, y) != background; };
+    // The faintest fringe of anti-aliasing, a few levels off the background, is no ink that an
+    // eye sees: one rasteriser puts it a pixel further out than another.
+    auto inked = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return std::max({std::abs(qRed(p) - qRed(background)),
+                         std::abs(qGreen(p) - qGreen(background)),
+                         std::abs(qBlue(p) - qBlue(background))}) > 16;
+    };
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -96,20 +103,21 @@ inline QString sameLines(const QList<QRect>& seen, const QList<QRect>& reference
     return same ? QString() : "lines " + describe(seen) + "; on Linux " + describe(reference);
 }
 
-// Where the client area of a window with a menu bar begins, in the picture: the top of the run
-// of background colour that ends at the bottom edge, down the column by the right edge (a margin
-// of every window). -1 when the picture is not there.
-inline int clientTop(const QString& png)
+// Where the client area of a window begins in its picture, found from a control that stands at
+// a known place in it: the lowest row of the control's edge, at column `x`, is row `lastRow` of
+// the client area. What lies above the client area (a menu bar of the system's menu font) does
+// not count. -1 when the picture is not there or the column holds nothing.
+inline int clientTop(const QString& png, int x, int lastRow)
 {
     const QImage image(png);
-    if (image.isNull() || image.width() < 8)
+    if (image.isNull() || x >= image.width())
         return -1;
-    const int x = image.width() - 4;
     const QRgb background = image.pixel(x, image.height() - 1);
-    int top = image.height() - 1;
-    while (top > 0 && image.pixel(x, top - 1) == background)
-        --top;
-    return top;
+    for (int y = image.height() - 1; y >= 0; --y) {
+        if (image.pixel(x, y) != background)
+            return y - lastRow;
+    }
+    return -1;
 }
 
 } // namespace screenshot

@@ -182,12 +182,14 @@ void TestWine::wholeRun()
     const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     QVERIFY(app.hasIcon(frm1));
-    // The client area, by which the window is laid out, below a menu bar whose height is the
-    // menu font's, which is the system's.
+    // The client area, by which the window is laid out, below a menu bar whose height follows
+    // the menu font, which is the system's.
     QVERIFY(app.focus(frm1));
     const QString shot =
         app.screenshot(frm1, screenshotPath(score == 0 ? "Frm1" : "Frm1-" + window));
-    const int menuBar = screenshot::clientTop(shot);
+    // The start button's lower edge, down its middle, is the last row of its 33 from row 168.
+    const int menuBar = screenshot::clientTop(shot, 128 + 76, 168 + 33 - 1);
+    QVERIFY2(menuBar > 0, "no menu bar above the client area");
     QCOMPARE(app.size(frm1) - QSize(0, menuBar), QSize(409, 215));
     if (score == 0) {
         const QRect text = program::textArea("Frm1").translated(0, menuBar);

@@ -65,33 +65,40 @@ protected:
 // of Liberation Serif built into the program where there is one (Wine, a browser: what they
 // would pick for the name is whatever serif face is installed), else the system's, which
 // fontconfig would give for the name anyway.
-QString designedSerif()
+QFont designedSerif()
 {
-    static const QString family = [] {
+    static const bool carried = [] {
         const QString designed = QStringLiteral("Times New Roman");
         if (QFontDatabase::families().contains(designed))
-            return designed;
-        const QDir carried(QStringLiteral(":/fonts"));
-        for (const QString& face : carried.entryList(QDir::Files))
-            QFontDatabase::addApplicationFont(carried.filePath(face));
+            return false;
+        const QDir faces(QStringLiteral(":/fonts"));
+        bool added = false;
+        for (const QString& face : faces.entryList(QDir::Files))
+            added |= QFontDatabase::addApplicationFont(faces.filePath(face)) >= 0;
         QFont::insertSubstitution(designed, QStringLiteral("Liberation Serif"));
-        return designed;
+        return added;
     }();
-    return family;
+    QFont font(QStringLiteral("Times New Roman"));
+    // The carried face laid out by its design widths, as on Linux, not by widths rounded to
+    // whole pixels glyph by glyph, which add up to another line break in the longer verdicts
+    // (on Windows this asks for DirectWrite).
+    if (carried)
+        font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
 }
 
 } // namespace
 
 QFont textFont()
 {
-    QFont font(designedSerif());
+    QFont font = designedSerif();
     font.setPointSizeF(12);
     return font;
 }
 
 QFont verdictFont()
 {
-    QFont font(designedSerif());
+    QFont font = designedSerif();
     font.setPointSizeF(14.25);
     font.setBold(true);
     font.setItalic(true);

@@ -73,6 +73,7 @@ private slots:
     void sampleRoundTrip();
     void failedBuildLeavesTheOldFile();
     void writeFailingPartWayLeavesTheOldFile();
+    void checkMeasuresEachQuestionInItsBox();
     void aFolderIsRefused_data();
     void aFolderIsRefused();
     void usage_data();
@@ -251,6 +252,33 @@ void TestQFile::writeFailingPartWayLeavesTheOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"q.txt"});
 #else
     QSKIP("a file-size limit is a POSIX one");
+#endif
+}
+
+// The sample with its fourth question a few words too long for the box, as it once was: the real
+// tool, with no display, names that record and no other.
+void TestQFile::checkMeasuresEachQuestionInItsBox()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("qfile.exe has no fonts to measure with on Qt's offscreen platform");
+#else
+    QStringList lines = QString::fromUtf8(readAll(SAMPLE_SOURCE)).split('\n');
+    lines[3] = "Как часто вы заводите новые знакомства с людьми, которых знаете только по "
+               "Интернету?";
+    QTemporaryDir dir;
+    QVERIFY(writeAll(dir.filePath("questions.txt"), lines.join('\n').toUtf8()));
+    const QString q = dir.filePath("q.txt");
+    QCOMPARE(run({"build", dir.filePath("questions.txt").toStdString(), q.toStdString()}).status,
+             0);
+    QProcess tool;
+    tool.setProcessEnvironment(QProcessEnvironment()); // no display, no settings of the user's
+    tool.start(QFILE_PROGRAM, {"check", q});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitCode(), 1);
+    const QStringList problems = err.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.front().startsWith(q + ": запись 4 шире поля вопроса на "), qPrintable(err));
 #endif
 }
 

@@ -278,18 +278,29 @@ void Session::close(const QString& id)
 
 QString Session::screenshot(const QString& id, const QString& keep)
 {
-    QByteArray last;
-    waitUntil([&] {
-        const QByteArray now = looks(id);
-        const bool settled = !now.isEmpty() && now == last;
-        last = now;
-        return settled;
-    });
     if (!shots_)
         shots_ = std::make_unique<QTemporaryDir>();
     const QString own = shots_->filePath(QFileInfo(keep).fileName());
-    QFile::remove(own);
-    tool("import", {"-window", id, own});
+    // The first picture of a program that has only just started, under the sanitizers on a
+    // busy machine, can take far longer than a step: it is waited for, not assumed.
+    QByteArray last;
+    const bool drawn = waitUntil(
+        [&] {
+            const QByteArray now = looks(id);
+            const bool settled = !now.isEmpty() && now == last;
+            last = now;
+            if (!settled)
+                return false;
+            QFile::remove(own);
+            tool("import", {"-window", id, own});
+            // What import took is the picture that had settled, not a window gone meanwhile.
+            return looks(id) == now && tool("identify", {"-format", "%k", own}).toInt() > 1;
+        },
+        4 * kTimeoutMs);
+    if (!drawn) {
+        QFile::remove(own);
+        return own; // no screenshot: the window was never drawn
+    }
     // Whole or not at all, for a reader beside it; a rename replaces the last run's copy.
     const QString part = keep + QString(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(part);

@@ -66,8 +66,9 @@ public:
     // answer as it likes.
     void close(const QString& id);
     // Once the window's picture has settled (two looks in a row alike, and not a blank), into a
-    // file of the session's own, whose path it returns for the test to look at; `keep` gets a
-    // copy, put in place whole by a rename, for whoever looks at the screenshots later.
+    // file of the session's own, whose path it returns for the test to look at (no file there
+    // if the window was never drawn); `keep` gets a copy, put in place whole by a rename, for
+    // whoever looks at the screenshots later.
     QString screenshot(const QString& id, const QString& keep);
     // For failure messages: what the program is doing, or how it ended and what it said.
     QString describe();

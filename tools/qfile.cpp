@@ -246,12 +246,13 @@ int runBuild(const std::string& source, const std::string& dest, std::ostream& o
     return 0;
 }
 
-int runCheck(const std::string& name, std::ostream& out, std::ostream& err)
+int runCheck(const std::string& name, std::ostream& out, std::ostream& err,
+             const Overflow& overflow)
 {
     std::vector<unsigned char> bytes;
     if (!readFile(name, bytes, err))
         return 1;
-    const Checked checked = check(bytes);
+    const Checked checked = check(bytes, overflow);
     for (const std::string& line : checked.listing)
         out << line << '\n';
     for (const std::string& problem : checked.problems)
@@ -332,7 +333,7 @@ Built build(std::string_view source)
     return built;
 }
 
-Checked check(std::span<const unsigned char> bytes)
+Checked check(std::span<const unsigned char> bytes, const Overflow& overflow)
 {
     Checked checked;
     const std::size_t records = (bytes.size() + kRecord - 1) / kRecord;
@@ -355,6 +356,13 @@ Checked check(std::span<const unsigned char> bytes)
             checked.problems.push_back("запись " + std::to_string(n) +
                                        " содержит перевод строки (CR или LF): похоже, файл "
                                        "записан построчно, а не записями по 255 байт");
+        }
+        if (overflow && n <= kQuestionCount) {
+            if (const int hidden = overflow(questions::questionText(record)); hidden > 0) {
+                checked.problems.push_back("запись " + std::to_string(n) +
+                                           " шире поля вопроса на " + std::to_string(hidden) +
+                                           " пикс.: конец вопроса не будет виден");
+            }
         }
         if (looksLikeUtf8(part)) {
             checked.problems.push_back("запись " + std::to_string(n) +
@@ -382,7 +390,8 @@ Checked check(std::span<const unsigned char> bytes)
     return checked;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Overflow& overflow)
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out << kUsage;
@@ -391,7 +400,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (args.size() == 3 && args[0] == "build")
         return runBuild(args[1], args[2], out, err);
     if (args.size() == 2 && args[0] == "check")
-        return runCheck(args[1], out, err);
+        return runCheck(args[1], out, err, overflow);
     err << "qfile: неверные аргументы\n\n" << kUsage;
     return 2;
 }

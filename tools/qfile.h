@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -41,10 +42,15 @@ struct Checked
     std::vector<std::string> problems; // empty when the file is sound
 };
 
-Checked check(std::span<const unsigned char> bytes);
+// How many pixels of a question the program's question box cannot show (0: it shows it whole).
+using Overflow = std::function<int(std::u16string_view question)>;
+
+// With `overflow`, a question wider than the box is a problem too.
+Checked check(std::span<const unsigned char> bytes, const Overflow& overflow = {});
 
 // The command line: `qfile build SOURCE DEST`, `qfile check FILE`, `qfile --help`.
 // Exit status 0 on success, 1 on problems in the input, 2 on bad usage.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Overflow& overflow = {});
 
 } // namespace qfile

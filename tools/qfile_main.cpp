@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "boxwidth.h"
 #include "qfile.h"
 
 #include <questions/file.h>
@@ -11,7 +12,8 @@ int main(int argc, char** argv)
 {
     // The tool's texts are UTF-8; the file layer writes them as the terminal expects.
     std::ostringstream out, err;
-    const int status = qfile::run(questions::arguments(argc, argv), out, err);
+    const int status =
+        qfile::run(questions::arguments(argc, argv), out, err, questionBoxOverflow());
     questions::write(questions::Stream::Out, out.view());
     questions::write(questions::Stream::Err, err.view());
     return status;

@@ -9,9 +9,14 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QtMath>
+#include <algorithm>
 #include <questionnaire/question.h>
 #include <questions/questionfile.h>
 
@@ -22,9 +27,7 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     look::setUpWindow(this, "Frm4", texts::kFrm4Caption);
     look::setUpClient(this, look::twipSize(9165, 3615));
 
-    Text1 = new QLineEdit(this);
-    Text1->setObjectName("Text1");
-    Text1->setGeometry(look::twipRect(240, 240, 8655, 615));
+    Text1 = makeQuestionBox(this);
 
     Text1->setAccessibleName(QString::fromUtf8(texts::kQuestionName));
 
@@ -78,6 +81,28 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
         run(test_.confirm());
     });
     connect(Cmd1, &QPushButton::clicked, this, &Frm4::exitRequested);
+}
+
+QLineEdit* Frm4::makeQuestionBox(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName("Text1");
+    box->setGeometry(look::twipRect(240, 240, 8655, 615));
+    return box;
+}
+
+int Frm4::overflow(const QString& question)
+{
+    QWidget window;
+    QLineEdit* box = makeQuestionBox(&window);
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+    // The box keeps two pixels clear on either side of its text.
+    const int room =
+        box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width() - 4;
+    const int width = qCeil(QFontMetricsF(box->font()).horizontalAdvance(question));
+    return std::max(0, width - room);
 }
 
 questionnaire::Outcome Frm4::load()

@@ -28,6 +28,10 @@ public:
     questionnaire::Outcome load();
     const questionnaire::Progress& progress() const { return test_; }
 
+    // How many pixels of a question's text the question box cannot show, in the font the box
+    // has here; 0 when it shows it whole.
+    static int overflow(const QString& question);
+
     QLineEdit* Text1 = nullptr;
     std::array<QRadioButton*, 6> Option{};
     QPushButton* Cmd1 = nullptr;
@@ -52,6 +56,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static QLineEdit* makeQuestionBox(QWidget* parent);
     void matchAnswerTextToItsBackground();
     void moveFocusOffOk();
     void run(const questionnaire::Outcome& outcome);

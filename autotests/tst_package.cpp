@@ -213,6 +213,21 @@ void TestPackage::dependenciesAreFoundAndDeclared()
         QVERIFY2(depends.output.contains(QRegularExpression(
                      QString("(^|, )%1( |,|$)").arg(QRegularExpression::escape(package)))),
                  qPrintable(package));
+
+    // The serif face comes from that package, as Debian's policy asks: no copy of a font in the
+    // package's files, nor built into its programs (whose resources would name the face's file,
+    // in UTF-16 as resource names are kept).
+    const Result files = runMerged("dpkg-deb", {"-c", deb_});
+    QVERIFY2(!files.output.contains(QRegularExpression("\\.(ttf|otf|pfb|woff2?)\\b")),
+             qPrintable(files.output));
+    QByteArray fileName;
+    for (char c : QByteArray("LiberationSerif"))
+        fileName.append('\0').append(c);
+    for (const char* program : {"/usr/bin/express-test", "/usr/bin/qfile"}) {
+        QFile binary(installed(program));
+        QVERIFY(binary.open(QIODevice::ReadOnly));
+        QVERIFY2(!binary.readAll().contains(fileName), program);
+    }
 }
 
 void TestPackage::filesAreInTheirPlaces_data()

@@ -33,10 +33,7 @@ work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; rm -rf "$work"' EXIT
 wineboot -i >/dev/null 2>&1
-# Times New Roman stands for its metric twin, as fontconfig has it on Linux.
-printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Times New Roman"="Liberation Serif"\n' \
-    >"$work/fonts.reg"
-wine regedit /S "$(winepath -w "$work/fonts.reg")"
+# A fresh prefix as a user has it: the program brings its own serif face.
 # One Wine server for every launch, so that each pays for its program and not for the server.
 wineserver -w
 wineserver -p

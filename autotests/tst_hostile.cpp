@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using xdriver::hashOf;
 using xdriver::Session;
@@ -191,16 +192,20 @@ void TestHostileFiles::questionFile()
     }
     if (kind.endsWith("on a read-only file system")) {
         // The folder mounted read-only over itself, in a mount namespace of the program's own.
-        launcher = {"unshare",
-                    "--mount",
-                    "--map-root-user",
-                    "--",
-                    "sh",
-                    "-c",
+        // Root needs no user namespace for that, and in a chroot (the suite on another Debian
+        // release) may not make one. Nor can unshare make the whole tree private there, where
+        // / is no mount point: the mount that holds the folder is made private instead, before
+        // anything is mounted that could reach the namespace outside.
+        launcher = {"unshare", "--mount", "--propagation", "unchanged"};
+        if (geteuid() != 0)
+            launcher << "--map-root-user";
+        launcher << "--"
+                 << "sh"
+                 << "-c"
+                 << "mount --make-rprivate \"$(findmnt -n -o TARGET -T \"$1\")\" && "
                     "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\" && "
-                    "cd \"$1\" && exec \"$2\"",
-                    "sh",
-                    dir.path()};
+                    "cd \"$1\" && exec \"$2\""
+                 << "sh" << dir.path();
     }
     QByteArray hash = QFileInfo(q).isFile() ? hashOf(q) : QByteArray();
 

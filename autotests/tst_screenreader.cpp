@@ -91,7 +91,7 @@ public:
         const std::lock_guard lock(mutex_);
         return text_;
     }
-    bool running() const { return orca_.state() == QProcess::Running; }
+    bool running() { return xdriver::running(orca_); }
 
     // Everything Orca has said so far, one utterance an entry, white space folded. Only the
     // lines that came since the last call are read.

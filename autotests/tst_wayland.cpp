@@ -108,10 +108,9 @@ void TestWayland::initTestCase()
     QVERIFY2(weston_.waitForStarted(), qPrintable(weston_.errorString()));
     const QString socket = runtime_.filePath("express-wayland");
     QVERIFY2(
-        xdriver::waitUntil(
-            [&] { return QFileInfo::exists(socket) || weston_.state() == QProcess::NotRunning; },
-            kBoundMs) &&
-            weston_.state() == QProcess::Running,
+        xdriver::waitUntil([&] { return QFileInfo::exists(socket) || !xdriver::running(weston_); },
+                           kBoundMs) &&
+            xdriver::running(weston_),
         qPrintable("weston did not start: " + QString::fromUtf8(weston_.readAll())));
 
     QProcess enable;
@@ -156,11 +155,10 @@ void TestWayland::wholeRunOnWayland()
     QVERIFY2(xdriver::waitUntil(
                  [&] {
                      maps = mapsOf(app.processId());
-                     return maps.contains("platforms/libqwayland") ||
-                            app.state() == QProcess::NotRunning;
+                     return maps.contains("platforms/libqwayland") || !xdriver::running(app);
                  },
                  kBoundMs) &&
-                 app.state() == QProcess::Running,
+                 xdriver::running(app),
              app.readAllStandardError().constData());
     QVERIFY(!maps.contains("libqxcb"));
 

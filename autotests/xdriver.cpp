@@ -113,9 +113,20 @@ QByteArray hashOf(const QString& path)
     return hash.result();
 }
 
+bool running(QProcess& process)
+{
+    return process.state() != QProcess::NotRunning && !process.waitForFinished(0);
+}
+
+QProcess& Session::process()
+{
+    running(*process_);
+    return *process_;
+}
+
 Session::~Session()
 {
-    if (process_ && process_->state() != QProcess::NotRunning) {
+    if (process_ && running(*process_)) {
         process_->kill();
         process_->waitForFinished();
     }
@@ -194,7 +205,7 @@ QString Session::waitForWindow(const QString& caption)
     QString id;
     waitUntil([&] {
         id = windows().key(caption);
-        return !id.isEmpty() || process_->state() == QProcess::NotRunning;
+        return !id.isEmpty() || !running(*process_);
     });
     return id;
 }
@@ -314,13 +325,13 @@ QString Session::screenshot(const QString& id, const QString& keep)
 QString Session::describe()
 {
     QStringList captions = windows().values();
-    QString s = process_->state() == QProcess::Running
+    const bool runs = running(*process_);
+    QString s = runs
                     ? "running, windows: [" + captions.join(", ") + "]"
                     : QString("ended with %1 (%2)")
                           .arg(process_->exitCode())
                           .arg(process_->exitStatus() == QProcess::NormalExit ? "normal" : "crash");
-    if (process_->state() == QProcess::Running &&
-        !QStandardPaths::findExecutable("gdb").isEmpty()) {
+    if (runs && !QStandardPaths::findExecutable("gdb").isEmpty()) {
         // Where it is stuck, when it is.
         const QString stacks = tool("gdb", {"-p", QString::number(process_->processId()), "-batch",
                                             "-ex", "thread apply all bt 25"});
@@ -339,7 +350,7 @@ QString Session::describe()
 
 int Session::exitStatus()
 {
-    if (!process_->waitForFinished(kTimeoutMs))
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(kTimeoutMs))
         return -1;
     return process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -2;
 }

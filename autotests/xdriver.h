@@ -23,6 +23,9 @@ inline constexpr int kTimeoutMs = 30000; // generous: a loaded machine is slow, 
 QString tool(const QString& program, const QStringList& args, int* status = nullptr);
 bool waitUntil(const std::function<bool()>& done, int ms = kTimeoutMs);
 QByteArray hashOf(const QString& path);
+// Whether `process` still runs. QProcess learns that its child ended only in an event loop or a
+// wait, and the tests poll without one: its own state() says Running long after the end.
+bool running(QProcess& process);
 // The processes whose command line holds `name` and whose environment holds `mark`, newest last.
 QList<qint64> processesWith(const QString& name, const QString& mark);
 
@@ -34,7 +37,8 @@ public:
     // `launcher` goes before the program (e.g. to run it as another user).
     void start(const QString& program, const QString& workingDirectory,
                const QStringList& launcher = {});
-    QProcess& process() { return *process_; }
+    // The program's process, its state brought up to date (see running()).
+    QProcess& process();
     // Starts the program and waits for its first window; empty if none came (describe() then
     // tells why, with the stacks of a program that runs but shows nothing).
     QString launch(const QString& program, const QString& workingDirectory, const QString& caption,

@@ -190,6 +190,19 @@ bool Session::followProcess(const QString& name, const QString& mark)
     });
 }
 
+bool Session::ended()
+{
+    if (windowPid_ == 0)
+        return !running(*process_);
+    // Not a child of ours: it is there while its /proc entry is, and not a zombie.
+    QFile stat("/proc/" + QString::number(windowPid_) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype name = fields.lastIndexOf(')');
+    return name < 0 || fields.mid(name + 2, 1) == "Z";
+}
+
 QMap<QString, QString> Session::windows()
 {
     QMap<QString, QString> found;
@@ -205,7 +218,7 @@ QString Session::waitForWindow(const QString& caption)
     QString id;
     waitUntil([&] {
         id = windows().key(caption);
-        return !id.isEmpty() || !running(*process_);
+        return !id.isEmpty() || ended();
     });
     return id;
 }
@@ -325,16 +338,21 @@ QString Session::screenshot(const QString& id, const QString& keep)
 QString Session::describe()
 {
     QStringList captions = windows().values();
-    const bool runs = running(*process_);
-    QString s = runs
-                    ? "running, windows: [" + captions.join(", ") + "]"
-                    : QString("ended with %1 (%2)")
-                          .arg(process_->exitCode())
-                          .arg(process_->exitStatus() == QProcess::NormalExit ? "normal" : "crash");
+    const bool runs = !ended();
+    QString s;
+    if (runs)
+        s = "running, windows: [" + captions.join(", ") + "]";
+    else if (windowPid_)
+        s = "the program followed has ended";
+    else
+        s = QString("ended with %1 (%2)")
+                .arg(process_->exitCode())
+                .arg(process_->exitStatus() == QProcess::NormalExit ? "normal" : "crash");
     if (runs && !QStandardPaths::findExecutable("gdb").isEmpty()) {
         // Where it is stuck, when it is.
-        const QString stacks = tool("gdb", {"-p", QString::number(process_->processId()), "-batch",
-                                            "-ex", "thread apply all bt 25"});
+        const QString stacks =
+            tool("gdb", {"-p", QString::number(windowPid_ ? windowPid_ : process_->processId()),
+                         "-batch", "-ex", "thread apply all bt 25"});
         QStringList frames;
         for (const QString& line : stacks.split('\n')) {
             if (line.startsWith('#') || line.startsWith("Thread"))

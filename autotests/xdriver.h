@@ -80,6 +80,9 @@ public:
     int exitStatus();
 
 private:
+    // Whether the program whose windows these are has ended: the one followed, if any.
+    bool ended();
+
     std::unique_ptr<QProcess> process_;
     qint64 windowPid_ = 0; // 0: the process started
     std::unique_ptr<QTemporaryDir> runtimeDir_;

@@ -206,7 +206,7 @@ bool Session::ended()
 QMap<QString, QString> Session::windows()
 {
     QMap<QString, QString> found;
-    const qint64 pid = windowPid_ ? windowPid_ : process_->processId();
+    const qint64 pid = programPid();
     const QString ids = tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
     for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
         found.insert(id, tool("xdotool", {"getwindowname", id}));
@@ -350,9 +350,8 @@ QString Session::describe()
                 .arg(process_->exitStatus() == QProcess::NormalExit ? "normal" : "crash");
     if (runs && !QStandardPaths::findExecutable("gdb").isEmpty()) {
         // Where it is stuck, when it is.
-        const QString stacks =
-            tool("gdb", {"-p", QString::number(windowPid_ ? windowPid_ : process_->processId()),
-                         "-batch", "-ex", "thread apply all bt 25"});
+        const QString stacks = tool("gdb", {"-p", QString::number(programPid()), "-batch", "-ex",
+                                            "thread apply all bt 25"});
         QStringList frames;
         for (const QString& line : stacks.split('\n')) {
             if (line.startsWith('#') || line.startsWith("Thread"))

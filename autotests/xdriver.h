@@ -80,7 +80,9 @@ public:
     int exitStatus();
 
 private:
-    // Whether the program whose windows these are has ended: the one followed, if any.
+    // The program whose windows these are: the one followed, if any, else the one started.
+    qint64 programPid() const { return windowPid_ ? windowPid_ : process_->processId(); }
+    // Whether that program has ended.
     bool ended();
 
     std::unique_ptr<QProcess> process_;

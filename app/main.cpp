@@ -2,21 +2,19 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "platform.h"
 #include "windowset.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Which closes end the run is the windows' own decision, not the last window's.
     QApplication::setQuitOnLastWindowClosed(false);
+    platform::prepare();
 
-    WindowSet windows([](int status) { QCoreApplication::exit(status); },
-                      [](const QString& report) {
-                          QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), report);
-                      });
+    WindowSet windows(platform::end, platform::report);
     windows.start();
     return QApplication::exec();
 }

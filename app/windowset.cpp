@@ -4,6 +4,8 @@
 
 #include "windowset.h"
 
+#include "platform.h"
+
 #include <QWidget>
 #include <cstdio>
 #include <windows/frm1.h>
@@ -11,7 +13,7 @@
 #include <windows/frm4.h>
 #include <windows/resultwindow.h>
 
-WindowSet::WindowSet(std::function<void(int)> end, std::function<void(const QString&)> report)
+WindowSet::WindowSet(std::function<void(int)> end, Report report)
     : end_(std::move(end)), report_(std::move(report))
 {
 }
@@ -24,7 +26,7 @@ void WindowSet::start()
     connect(frm1_.get(), &Frm1::startRequested, this, &WindowSet::startTest);
     connect(frm1_.get(), &Frm1::exitRequested, this, [this] { programEnd(UserEnd); });
     connect(frm1_.get(), &Frm1::aboutRequested, this, &WindowSet::showAbout);
-    frm1_->show();
+    platform::present(frm1_.get());
 }
 
 void WindowSet::startTest()
@@ -40,7 +42,7 @@ void WindowSet::startTest()
         endWith(begun);
         return;
     }
-    frm4_->show();
+    platform::present(frm4_.get());
 }
 
 void WindowSet::showAbout()
@@ -49,9 +51,7 @@ void WindowSet::showAbout()
         return;
     if (!frm2_)
         frm2_ = std::make_unique<Frm2>();
-    frm2_->show();
-    frm2_->raise();
-    frm2_->activateWindow();
+    platform::present(frm2_.get());
 }
 
 void WindowSet::showResult(questionnaire::Result result)
@@ -60,7 +60,7 @@ void WindowSet::showResult(questionnaire::Result result)
         return;
     result_ = std::make_unique<ResultWindow>(result);
     connect(result_.get(), &ResultWindow::exitRequested, this, [this] { programEnd(UserEnd); });
-    result_->show();
+    platform::present(result_.get());
 }
 
 void WindowSet::endWith(const questionnaire::Outcome& outcome)
@@ -76,8 +76,7 @@ void WindowSet::endWith(const questionnaire::Outcome& outcome)
         programEnd(NoQuestions);
         return;
     case questionnaire::Outcome::Kind::Fault:
-        report_(QString::fromStdString(outcome.detail));
-        programEnd(Failure);
+        report_(QString::fromStdString(outcome.detail), [this] { programEnd(Failure); });
         return;
     }
 }

@@ -14,7 +14,11 @@
 //
 // Program end: every window disappears and nothing of the set runs any more. The user's own
 // ends exit with status 0; a question file without data with 1 (a line on standard error); an
-// unforeseen failure with 2, after a message box.
+// unforeseen failure with 2, once the user has seen its report.
+//
+// What differs between a desktop and a browser page (how a window is put on screen, how the
+// program ends, how a failure is shown, where q.txt comes from) stands in platform.h, and
+// nowhere else.
 
 #include <QObject>
 #include <functional>
@@ -34,9 +38,11 @@ class WindowSet : public QObject
 public:
     enum Status { UserEnd = 0, NoQuestions = 1, Failure = 2 };
 
-    // `end` stops the event loop with a status; `report` shows an error to the user and
-    // returns once the user has seen it.
-    WindowSet(std::function<void(int)> end, std::function<void(const QString&)> report);
+    // Shows an error to the user and calls its second argument once the user has seen it.
+    using Report = std::function<void(const QString&, std::function<void()>)>;
+
+    // `end` ends the program with a status; `report` shows an error to the user.
+    WindowSet(std::function<void(int)> end, Report report);
     ~WindowSet() override;
 
     void start();
@@ -56,7 +62,7 @@ private:
     void programEnd(int status);
 
     std::function<void(int)> end_;
-    std::function<void(const QString&)> report_;
+    Report report_;
     std::unique_ptr<Frm1> frm1_;
     std::unique_ptr<Frm2> frm2_;
     std::unique_ptr<Frm4> frm4_;

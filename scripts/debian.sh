@@ -45,8 +45,6 @@ express_test_on_debian() {
         echo "Нет unshare: установите пакет util-linux" >&2
         return 1
     }
-    local mirror
-    mirror=$(express_debian_mirror)
     local root
     # EXPRESS_DEBIAN_ROOT keeps the chroot in that folder for another look, and takes it up
     # again on the next run; without it the chroot is temporary.
@@ -63,9 +61,22 @@ express_test_on_debian() {
         return
     fi
 
+    express_debian_make "$release" "$root" || return 1
+    express_debian_suite "$root"
+}
+
+# express_debian_make RELEASE ROOT [PACKAGE...]: a Debian chroot in ROOT, with the packages.
+express_debian_make() {
+    local release=$1 root=$2
+    shift 2
+    local codename mirror
+    codename=$(express_debian_codename "$release") || return 2
+    mirror=$(express_debian_mirror)
+    local include=ca-certificates,git,sudo
+    [ $# -gt 0 ] && include+=,$(IFS=,; echo "$*")
     echo "Создаю chroot Debian $release ($codename) из $mirror…"
     local started=$SECONDS
-    if ! mmdebstrap --variant=apt --quiet --include=ca-certificates,git,sudo \
+    if ! mmdebstrap --variant=apt --quiet --include="$include" \
         "$codename" "$root" "deb $mirror $codename main" "deb $mirror $codename-updates main" \
         >"$root.log" 2>&1; then
         tail -n 30 "$root.log" >&2
@@ -75,29 +86,40 @@ express_test_on_debian() {
         return 1
     fi
     rm -f "$root.log"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
     echo "chroot готов за $((SECONDS - started)) с."
-    express_debian_suite "$root"
 }
 
-# A fresh clone of this checkout's HEAD in the chroot, and the suite in it.
-express_debian_suite() {
-    local root=$1
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
-    rm -rf "$root/root/express-test"
-    git clone --quiet --no-hardlinks "$EXPRESS_ROOT" "$root/root/express-test"
-
-    # A PID namespace of its own: whatever the suite leaves running ends with it.
+# express_debian_enter ROOT COMMAND [FOLDER...]: runs the shell command in the chroot, as root,
+# in a private mount and PID namespace: whatever it leaves running ends with it. Each FOLDER of
+# this machine is seen at the same path inside.
+express_debian_enter() {
+    local root=$1 command=$2
+    shift 2
     unshare --mount --pid --fork --propagation private -- \
         bash -c '
             set -e
-            root=$1
+            root=$1 command=$2
+            shift 2
             mount -t proc proc "$root/proc"
             mount -t sysfs sys "$root/sys"
             mount --rbind /dev "$root/dev"
             mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
             mount -t tmpfs -o mode=755 tmpfs "$root/run"
+            for folder in "$@"; do
+                mkdir -p "$root$folder"
+                mount --bind "$folder" "$root$folder"
+            done
             exec chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin \
-                LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
-                bash -c "cd /root/express-test && scripts/test.sh"
-        ' bash "$root"
+                LANG=C.UTF-8 TERM=dumb CI="${CI:-}" bash -c "$command"
+        ' bash "$root" "$command" "$@"
+}
+
+# A fresh clone of this checkout's HEAD in the chroot, and the suite in it.
+express_debian_suite() {
+    local root=$1
+    rm -rf "$root/root/express-test"
+    git clone --quiet --no-hardlinks "$EXPRESS_ROOT" "$root/root/express-test"
+
+    express_debian_enter "$root" "cd /root/express-test && scripts/test.sh"
 }

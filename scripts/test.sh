@@ -57,8 +57,8 @@ elif [ "$mode" = windows ]; then
     # the tests show the programs keep their own.
     express_install_missing g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build xz-utils \
         e2fsprogs fonts-liberation2 fonts-urw-base35 fonts-dejavu-extra
-    source "$EXPRESS_ROOT/scripts/windows-qt.sh"
-    qt=$(express_windows_qt)
+    source "$EXPRESS_ROOT/scripts/static-qt.sh"
+    qt=$(express_static_qt windows)
     windows="$EXPRESS_ROOT/build-windows"
     # The native build makes the sample questions for the cross build and drives its programs.
     build="$EXPRESS_ROOT/build"

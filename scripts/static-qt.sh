@@ -2,12 +2,15 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sourced by test.sh --windows: a static Qt for 64-bit Windows, built once from Debian's own
-# qt6-base source with the MinGW-w64 cross compiler, and kept in a cache outside the checkout.
-# The cache is keyed by the Qt version, the configure options and the toolchain; it is built
-# aside and renamed into place only when whole, and a cache missing any part is rebuilt.
+# Sourced by test.sh --windows and --web: a static Qt for another platform, built once from
+# Debian's own qt6-base source and kept in a cache outside the checkout: for 64-bit Windows with
+# the MinGW-w64 cross compiler, for WebAssembly with emscripten (run in a Debian 13 chroot, whose
+# Qt has the browser accessibility layer that 6.4 lacks, with our patch to it).
+# The cache is keyed by the Qt version, the configure options, the toolchain and the patches;
+# it is built aside and renamed into place only when whole, and a cache missing any part is
+# rebuilt.
 
-EXPRESS_QT_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/express-test
+EXPRESS_QT_CACHE=${EXPRESS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/express-test}
 
 # Qt's own configure options; changing one changes the key, so the next run builds anew.
 EXPRESS_QT_OPTIONS=(
@@ -16,22 +19,37 @@ EXPRESS_QT_OPTIONS=(
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
     -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_printsupport=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+)
+EXPRESS_QT_WINDOWS_OPTIONS=(
     # Debian's source drops the Wintab header.
     -DFEATURE_tabletevent=OFF
     # 6.4's Windows platform plugin does not compile without OpenGL.
     -DINPUT_opengl=desktop
 )
+EXPRESS_QT_WEB_OPTIONS=(
+    # A page's main thread may not block; the program needs no other thread.
+    -DFEATURE_thread=OFF -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
+    # One translation unit of many sources: the build takes a third less time.
+    -DQT_UNITY_BUILD=ON
+)
+# Our changes to Qt for WebAssembly, applied to its source in this order.
+EXPRESS_QT_WEB_PATCHES=("$EXPRESS_ROOT/scripts/qt-wasm-accessibility.patch")
 
 # The files a whole static Qt has; a cache without any of them is half-built.
 express_qt_complete() {
-    local prefix=$1
-    [ -f "$prefix/.express-qt-key" ] && [ "$(cat "$prefix/.express-qt-key")" = "$2" ] &&
+    local prefix=$1 key=$2 platform=$3
+    [ -f "$prefix/.express-qt-key" ] && [ "$(cat "$prefix/.express-qt-key")" = "$key" ] &&
         [ -x "$prefix/bin/qt-cmake" ] &&
         [ -f "$prefix/lib/libQt6Core.a" ] && [ -f "$prefix/lib/libQt6Widgets.a" ] &&
-        [ -f "$prefix/lib/libQt6Test.a" ] &&
-        [ -f "$prefix/plugins/platforms/libqwindows.a" ] &&
-        [ -f "$prefix/plugins/platforms/libqoffscreen.a" ] &&
-        [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]
+        [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ] || return 1
+    case "$platform" in
+        windows)
+            [ -f "$prefix/lib/libQt6Test.a" ] &&
+                [ -f "$prefix/plugins/platforms/libqwindows.a" ] &&
+                [ -f "$prefix/plugins/platforms/libqoffscreen.a" ]
+            ;;
+        web) [ -f "$prefix/plugins/platforms/libqwasm.a" ] ;;
+    esac
 }
 
 # Fetches Debian's qt6-base source of the given version into DIR, through apt with a deb-src
@@ -72,7 +90,7 @@ express_qt_fetch_source() {
 # from: made once beside the cached Qt (notices/THIRD-PARTY-NOTICES.txt), written aside and
 # renamed into place.
 express_qt_notices() {
-    local prefix=$1 version=$2 src=$3
+    local prefix=$1 version=$2 src=$3 platform=$4
     local notices=$prefix/notices/THIRD-PARTY-NOTICES.txt
     [ -s "$notices" ] && return 0
     local tmp
@@ -81,6 +99,7 @@ express_qt_notices() {
     if ! { tar -xf "$src"/qt6-base_*.orig.tar.* -C "$tmp" &&
         mkdir -p "$prefix/notices" &&
         cmake -DQT_SOURCE="$(ls -d "$tmp"/qtbase-*)" -DQT_VERSION="${upstream%%-*}" \
+            -DPLATFORM="$platform" \
             -DOUT="$notices.part" -P "$EXPRESS_ROOT/cmake/qt-notices.cmake"; }; then
         rm -rf "$tmp" "$notices.part"
         echo "Не удалось собрать лицензии Qt из исходников в $src" >&2
@@ -90,28 +109,57 @@ express_qt_notices() {
     rm -rf "$tmp"
 }
 
-# express_windows_qt: prints the prefix of the static Qt, building it first when needed.
-express_windows_qt() {
+# express_qt_patch SOURCE [PATCH...]
+express_qt_patch() {
+    local src=$1 patch
+    shift
+    for patch in "$@"; do
+        patch -d "$src" -p1 --forward --quiet <"$patch" || return 1
+    done
+}
+
+# express_static_qt windows|web: prints the prefix of the static Qt for that platform, building
+# it first when needed.
+express_static_qt() {
+    local platform=$1
     local version
     version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) || {
         echo "Нужен qt6-base-dev-tools: из него берутся moc, rcc и uic." >&2
         return 1
     }
-    local toolchain=$EXPRESS_ROOT/cmake/mingw-w64.cmake
-    local compiler
-    compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null) || {
-        echo "Нет кросс-компилятора: пакет g++-mingw-w64-x86-64-posix." >&2
-        return 1
-    }
+    local toolchain compiler options=() patches=()
+    case "$platform" in
+        windows)
+            toolchain=$EXPRESS_ROOT/cmake/mingw-w64.cmake
+            compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null) || {
+                echo "Нет кросс-компилятора: пакет g++-mingw-w64-x86-64-posix." >&2
+                return 1
+            }
+            compiler="mingw g++ $compiler"
+            options=("${EXPRESS_QT_WINDOWS_OPTIONS[@]}")
+            ;;
+        web)
+            export EMSDK=/usr/share/emscripten
+            toolchain=$EMSDK/cmake/Modules/Platform/Emscripten.cmake
+            compiler=$(emcc --version 2>/dev/null | head -n1) && [ -f "$toolchain" ] || {
+                echo "Нет emscripten: пакет emscripten." >&2
+                return 1
+            }
+            options=("${EXPRESS_QT_WEB_OPTIONS[@]}")
+            patches=("${EXPRESS_QT_WEB_PATCHES[@]}")
+            ;;
+        *) echo "express_static_qt: нет платформы «$platform»" >&2; return 2 ;;
+    esac
     local key
-    key=$(printf '%s\n' "qt6-base $version" "mingw g++ $compiler" "${EXPRESS_QT_OPTIONS[@]}" |
-        cat - "$toolchain" | sha256sum | cut -c1-12)
+    key=$(printf '%s\n' "qt6-base $version" "$compiler" "${EXPRESS_QT_OPTIONS[@]}" "${options[@]}" |
+        cat - "$toolchain" ${patches[@]+"${patches[@]}"} | sha256sum | cut -c1-12)
     local upstream=${version%%+*}
     upstream=${upstream%%-*}
-    local prefix=$EXPRESS_QT_CACHE/qt-$upstream-mingw-static-$key
+    local prefix=$EXPRESS_QT_CACHE/qt-$upstream-$platform-static-$key
+    [ "$platform" = windows ] && prefix=$EXPRESS_QT_CACHE/qt-$upstream-mingw-static-$key
     local src=$EXPRESS_QT_CACHE/source-$version
-    if express_qt_complete "$prefix" "$key"; then
-        express_qt_notices "$prefix" "$version" "$src" || return 1
+    if express_qt_complete "$prefix" "$key" "$platform"; then
+        express_qt_notices "$prefix" "$version" "$src" "$platform" || return 1
         echo "$prefix"
         return 0
     fi
@@ -132,32 +180,37 @@ express_windows_qt() {
     local work
     work=$(mktemp -d "$EXPRESS_QT_CACHE/.build-$key.XXXXXX")
     local stage=$work/prefix
-    echo "Собираю статический Qt $upstream для Windows (один раз, в $prefix)…" >&2
+    echo "Собираю статический Qt $upstream для $platform (один раз, в $prefix)…" >&2
     local started=$SECONDS
+    # The Windows toolchain file moves with the prefix; emscripten's stays where Debian put it.
+    local stage_toolchain=$toolchain
+    [ "$platform" = windows ] && stage_toolchain=$stage/$(basename "$toolchain")
     if ! {
         tar -xf "$src"/qt6-base_*.orig.tar.* -C "$work" &&
-            mkdir -p "$stage" && cp "$toolchain" "$stage/mingw-w64.cmake" &&
+            express_qt_patch "$work"/qtbase-* ${patches[@]+"${patches[@]}"} &&
+            mkdir -p "$stage" &&
+            { [ "$stage_toolchain" = "$toolchain" ] || cp "$toolchain" "$stage_toolchain"; } &&
             cmake -S "$work"/qtbase-* -B "$work/build" -G Ninja \
-                -DCMAKE_TOOLCHAIN_FILE="$stage/mingw-w64.cmake" \
+                -DCMAKE_TOOLCHAIN_FILE="$stage_toolchain" \
                 -DCMAKE_INSTALL_PREFIX="$stage" \
                 -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-                "${EXPRESS_QT_OPTIONS[@]}" &&
+                "${EXPRESS_QT_OPTIONS[@]}" "${options[@]}" &&
             cmake --build "$work/build" --parallel "$(nproc)" &&
             cmake --install "$work/build"
     } >"$work/log" 2>&1; then
         tail -n 60 "$work/log" >&2
-        echo "Сборка Qt для Windows не удалась; журнал: $work/log" >&2
+        echo "Сборка Qt для $platform не удалась; журнал: $work/log" >&2
         return 1
     fi
     echo "$key" >"$stage/.express-qt-key"
     rm -rf "$work/build" "$work"/qtbase-*
-    # The toolchain file moves with the prefix; Qt's own toolchain file names its path.
     grep -rl --null "$stage" "$stage/lib/cmake" "$stage/bin" 2>/dev/null |
         xargs -0 -r sed -i "s|$stage|$prefix|g"
     mv "$stage" "$prefix"
     rm -rf "$work"
-    echo "Qt для Windows собран за $((SECONDS - started)) с." >&2
-    express_qt_complete "$prefix" "$key" || { echo "Кэш Qt неполон после сборки." >&2; return 1; }
-    express_qt_notices "$prefix" "$version" "$src" || return 1
+    echo "Qt для $platform собран за $((SECONDS - started)) с." >&2
+    express_qt_complete "$prefix" "$key" "$platform" ||
+        { echo "Кэш Qt неполон после сборки." >&2; return 1; }
+    express_qt_notices "$prefix" "$version" "$src" "$platform" || return 1
     echo "$prefix"
 }

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace platform {
+
+void prepare() {}
+
+void present(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The window manager gives the focus back to the window below.
+void hidden(QWidget*, QWidget*) {}
+
+void end(int status)
+{
+    QCoreApplication::exit(status);
+}
+
+void report(const QString& text, std::function<void()> then)
+{
+    QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), text);
+    then();
+}
+
+} // namespace platform

@@ -1,0 +1,110 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "../platform.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <emscripten.h>
+#include <vector>
+
+// The page's shell (index.html) shows the end of the test and keeps the status for whoever
+// asks; a page has no process whose exit status anyone could read.
+EM_JS(void, express_ended, (int status), { Module.expressEnded(status); });
+
+namespace platform {
+namespace {
+
+// The windows on the page, the latest presented last. A browser page has no window manager:
+// when a window goes, nothing else would give the keys back to the one below it.
+class Stack : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // True the first time the window comes.
+    bool add(QWidget* window)
+    {
+        std::erase(windows_, window);
+        windows_.emplace_back(window);
+        if (window->property(kWatched).toBool())
+            return false;
+        window->setProperty(kWatched, true);
+        window->installEventFilter(this);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            std::erase(windows_, static_cast<QWidget*>(watched));
+            std::erase(windows_, nullptr);
+            if (!windows_.empty() && windows_.back()->isVisible())
+                windows_.back()->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    static constexpr char kWatched[] = "expressStacked";
+    std::vector<QPointer<QWidget>> windows_;
+};
+
+Stack& stack()
+{
+    static Stack* const instance = new Stack(qApp);
+    return *instance;
+}
+
+// In the middle of the page, the caption never above its top edge; its size stays the design's.
+void centre(QWidget* window)
+{
+    const QRect page = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    // A window's position is its frame's.
+    window->move(std::max(page.left(), page.center().x() - frame.width() / 2),
+                 std::max(page.top(), page.center().y() - frame.height() / 2));
+}
+
+} // namespace
+
+void prepare() {}
+
+void present(QWidget* window)
+{
+    const bool first = stack().add(window);
+    // The windows keep the size they are designed in: nothing to maximise.
+    if (first)
+        window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    // Qt spreads a browser's windows over the whole page unless they are shown as they are.
+    window->showNormal();
+    if (first)
+        centre(window);
+    window->raise();
+    window->activateWindow();
+}
+
+void end(int status)
+{
+    express_ended(status);
+}
+
+void report(const QString& text, std::function<void()> then)
+{
+    // A box that waited here would need the whole program rebuilt to suspend the page;
+    // the same box, open, tells the program when it has been seen.
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), text,
+                                QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)] { then(); });
+    box->open();
+    centre(box);
+}
+
+} // namespace platform

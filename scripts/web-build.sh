@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Run by scripts/web.sh inside its Debian 13 chroot: Qt for WebAssembly (built once into the
+# cache), a native qfile for the sample questions, then the program and its site in build-web/.
+set -euo pipefail
+EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+source "$EXPRESS_ROOT/scripts/static-qt.sh"
+
+qt=$(express_static_qt web)
+host="$EXPRESS_ROOT/build-wasm/host"
+cmake -S "$EXPRESS_ROOT" -B "$host" -G Ninja -DBUILD_TESTING=OFF -DEXPRESS_WINDOWS_BUILD= \
+    >/dev/null
+cmake --build "$host" --target qfile >/dev/null
+
+# Debian's Qt leaves the platform plugins out of a static program unless asked; Debian 13's
+# faces are Liberation 2 under the old name.
+"$qt/bin/qt-cmake" -S "$EXPRESS_ROOT" -B "$EXPRESS_ROOT/build-wasm/web" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
+    -DEXPRESS_HOST_QFILE="$host/tools/qfile" \
+    -DEXPRESS_FONT_DIR=/usr/share/fonts/truetype/liberation \
+    -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" >/dev/null
+cmake --build "$EXPRESS_ROOT/build-wasm/web" --parallel "$(nproc)"

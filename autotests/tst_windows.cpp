@@ -156,11 +156,12 @@ void TestWindows::init()
 
     statuses_.clear();
     reports_.clear();
-    set_ = std::make_unique<WindowSet>([this](int status) { statuses_ << status; },
-                                       [this](const QString& report, const std::function<void()>& seen) {
-                                           reports_ << report;
-                                           seen();
-                                       });
+    set_ = std::make_unique<WindowSet>(
+        [this](int status) { statuses_ << status; },
+        [this](const QString& report, const std::function<void()>& seen) {
+            reports_ << report;
+            seen();
+        });
     set_->start();
     QVERIFY(QTest::qWaitForWindowExposed(set_->frm1()));
 }

@@ -99,8 +99,8 @@ void report(const QString& text, std::function<void()> then)
 {
     // A box that waited here would need the whole program rebuilt to suspend the page;
     // the same box, open, tells the program when it has been seen.
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), text,
-                                QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)] { then(); });
     box->open();

@@ -11,16 +11,19 @@
 #   scripts/test.sh --windows    the programs cross-built for Windows against a static Qt (built
 #                                once, cached), the installer and the zip, and their tests under Wine
 #   scripts/test.sh --debian N   the plain suite on Debian N (13: trixie), in a chroot of its own
+#   scripts/test.sh --web        the program built for WebAssembly into the static site build-web/
+#                                (Qt for WebAssembly built once, cached), and its tests in Chromium
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
 
-usage="usage: scripts/test.sh [--sanitize | --windows | --debian N]"
+usage="usage: scripts/test.sh [--sanitize | --windows | --web | --debian N]"
 mode=plain
 case "${1:-}" in
     "") ;;
     --sanitize) mode=sanitize ;;
     --windows) mode=windows ;;
+    --web) mode=web ;;
     --debian)
         [ -n "${2:-}" ] || { echo "$usage" >&2; exit 2; }
         source "$EXPRESS_ROOT/scripts/debian.sh"
@@ -73,11 +76,21 @@ elif [ "$mode" = windows ]; then
     cd "$build"
     ctest --output-on-failure --label-regex windows --timeout 1200
     exit
+elif [ "$mode" = web ]; then
+    express_install_missing mmdebstrap chromium chromium-driver python3-selenium
+    source "$EXPRESS_ROOT/scripts/web.sh"
+    express_web_build
+    # The native build runs the browser tests.
+    build="$EXPRESS_ROOT/build"
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web"
+    cd "$build"
+    ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
+    exit
 else
     express_install_missing
     build="$EXPRESS_ROOT/build"
-    # Without the Windows programs' tests, which --windows runs.
-    express_build "$build" -DEXPRESS_WINDOWS_BUILD=
+    # Without the Windows programs' tests and the browser's, which --windows and --web run.
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -11,11 +11,12 @@
 #include <QScreen>
 #include <QWidget>
 #include <emscripten.h>
+#include <windows/look.h>
 #include <vector>
 
 // The page's shell (index.html) shows the end of the test and keeps the status for whoever
 // asks; a page has no process whose exit status anyone could read.
-EM_JS(void, express_ended, (int status), { Module.expressEnded(status); });
+EM_JS(void, express_ended, (int status), { globalThis.expressTest.ended(status); });
 
 namespace platform {
 namespace {
@@ -79,13 +80,18 @@ void prepare() {}
 void present(QWidget* window)
 {
     const bool first = stack().add(window);
-    // The windows keep the size they are designed in: nothing to maximise.
+    // The windows keep the size they are designed in: nothing to maximise. New flags make the
+    // window anew, which forgets where its focus was to start.
+    QWidget* const focus = window->focusWidget();
     if (first)
         window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     // Qt spreads a browser's windows over the whole page unless they are shown as they are.
     window->showNormal();
-    if (first)
+    if (first) {
         centre(window);
+        if (focus)
+            focus->setFocus();
+    }
     window->raise();
     window->activateWindow();
 }
@@ -103,8 +109,9 @@ void report(const QString& text, std::function<void()> then)
         new QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)] { then(); });
-    box->open();
-    centre(box);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowIcon(look::windowIcon());
+    present(box);
 }
 
 } // namespace platform

@@ -1,0 +1,63 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The table of fixed texts as JSON, for the browser tests, which are written in Python: one
+// witness for every test, whatever its language.
+
+#include "../fixedtexts.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kindName(fixed::Kind kind)
+{
+    switch (kind) {
+    case fixed::Kind::Caption:
+        return "caption";
+    case fixed::Kind::Label:
+        return "label";
+    case fixed::Kind::Button:
+        return "button";
+    case fixed::Kind::Answer:
+        return "answer";
+    case fixed::Kind::MenuItem:
+        return "menuitem";
+    }
+    return "";
+}
+
+void printString(const char* text)
+{
+    std::putchar('"');
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '"' || byte == '\\')
+            std::printf("\\%c", byte);
+        else if (byte < 0x20)
+            std::printf("\\u%04x", byte);
+        else
+            std::putchar(byte);
+    }
+    std::putchar('"');
+}
+
+} // namespace
+
+int main()
+{
+    std::printf("[\n");
+    bool first = true;
+    for (const fixed::Text& text : fixed::kTexts) {
+        std::printf(first ? "  " : ",\n  ");
+        first = false;
+        std::printf("{\"window\": ");
+        printString(text.window);
+        std::printf(", \"kind\": \"%s\", \"text\": ", kindName(text.kind));
+        printString(text.text);
+        std::printf("}");
+    }
+    std::printf("\n]\n");
+    return 0;
+}

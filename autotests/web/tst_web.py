@@ -1,0 +1,374 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The web build (scripts/test.sh --web) in Debian's Chromium: whole runs by mouse, by keys
+and by touch on a phone-sized screen, About, Exit, a missing, an empty and an unreadable
+question file, what screen readers are given, and that nothing leaves the page.
+
+python3 tst_web.py SITE FIXED_TEXTS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest options]"""
+
+import json
+import os
+import shutil
+import sys
+import unittest
+
+from selenium.webdriver.common.by import By
+
+from webpage import Browser, Page, Site, wait_until
+
+SITE, FIXED, SAMPLE, SCREENSHOTS = sys.argv[1:5]
+del sys.argv[1:5]
+
+with open(FIXED, encoding="utf-8") as f:
+    TEXTS = json.load(f)
+with open(SAMPLE, encoding="utf-8") as f:
+    QUESTIONS = [line.rstrip("\n") for line in f if line.strip()]
+
+
+def texts(window, kind):
+    return [t["text"] for t in TEXTS if t["window"] == window and t["kind"] == kind]
+
+
+def text(window, kind):
+    return texts(window, kind)[0]
+
+
+def shown(label):
+    """A label's text as the program gives it: a CR LF pair is one line break."""
+    return label.replace("\r\n", "\n")
+
+
+def menu(item):
+    return item.replace("&", "")
+
+
+def answers_for(total):
+    """Twenty scores of 0..5 adding up to total: fives, then what is left, then zeros."""
+    scores = []
+    for _ in range(20):
+        s = min(5, total)
+        scores.append(s)
+        total -= s
+    return scores
+
+
+# The total, the verdict window it brings, and that window's caption.
+VERDICTS = [(10, "Frm8"), (40, "Frm5"), (60, "Frm6"), (90, "Frm7")]
+START, TEST, ABOUT = (text(w, "caption") for w in ("Frm1", "Frm4", "Frm2"))
+ANSWERS = texts("Frm4", "answer")
+EXIT, OK = texts("Frm4", "button")
+
+
+class WebTest(unittest.TestCase):
+    """Each test has a server, a port and a browser profile of its own."""
+
+    questions = b"sample"
+    phone = False
+
+    def setUp(self):
+        self.site = Site(SITE, self.questions)
+        self.addCleanup(self.site.close)
+        self.browser = Browser(phone=self.phone)
+        self.addCleanup(self.browser.close)
+        self.page = Page(self.browser, self.site)
+
+    def shoot(self, name):
+        self.page.screenshot(os.path.join(SCREENSHOTS, f"web-{name}.png"))
+
+    def start_test(self, act):
+        self.page.open()
+        act(text("Frm1", "button"))
+        return self.page.wait_window(TEST, gone=START)
+
+    def answer_all(self, total, act):
+        """Answers the twenty questions for the total; returns the verdict window."""
+        for n, score in enumerate(answers_for(total), start=1):
+            window = wait_until(lambda: self.question_shown(n), what=f"question {n}")
+            act(ANSWERS[score], window)
+            wait_until(lambda: self.ok_shown(), what="Ок")
+            act(OK)
+        return wait_until(lambda: self.verdict(), what="a verdict")
+
+    def question_shown(self, n):
+        window = self.page.window(TEST)
+        if window:
+            box = next((e for e in window["elements"] if e["tag"] == "input"
+                        and e["label"] == "Вопрос"), None)
+            if box and box["value"] == QUESTIONS[n - 1]:
+                return window
+        return None
+
+    def ok_shown(self):
+        window = self.page.window(TEST)
+        return window and any(e["text"] == OK and not e["hidden"] for e in window["elements"])
+
+    def verdict(self):
+        return next((w for w in self.page.windows() if w["name"] in dict(VERDICTS).values()),
+                    None)
+
+
+class Runs(WebTest):
+    def test_runs_by_mouse_reach_each_verdict(self):
+        for total, name in VERDICTS:
+            with self.subTest(total=total):
+                self.start_test(self.page.click)
+                if total == VERDICTS[0][0]:
+                    self.shoot("Frm4")
+                verdict = self.answer_all(total, self.page.click)
+                self.assertEqual(verdict["name"], name)
+                self.assertEqual(verdict["caption"], text(name, "caption"))
+                self.assertEqual(self.page.element(shown(text(name, "label")), verdict)["tag"], "p")
+                self.shoot(name)
+                self.page.click(text(name, "button"), verdict)
+                self.assertEqual(self.page.wait_status(), 0)
+                self.assertIn("Тест окончен", self.page.ended_note())
+
+    def test_keys_alone_take_the_whole_test_from_page_load(self):
+        self.page.open()
+        self.page.keys("Space")  # the start button has the focus
+        self.page.wait_window(TEST, gone=START)
+        for n in range(1, 21):
+            wait_until(lambda: self.question_shown(n), what=f"question {n}")
+            # As on the desktop: Tab into the answers, Up to the first, two down, Space; Tab past
+            # Выход to Ок, Space.
+            self.page.keys("Tab", "Up", "Up", "Up", "Up", "Up", "Down", "Down", "Space")
+            wait_until(lambda: self.ok_shown(), what="Ок")
+            self.page.keys("Tab", "Tab", "Space")
+        verdict = wait_until(lambda: self.verdict(), what="a verdict")
+        self.assertEqual(verdict["name"], "Frm5")  # 40
+        self.page.keys("Space")
+        self.assertEqual(self.page.wait_status(), 0)
+
+    def test_about_opens_closes_and_gives_the_keys_back(self):
+        self.page.open()
+        self.shoot("Frm1")
+        help_menu = menu(texts("Frm1", "menuitem")[1])
+        self.page.click(help_menu)
+        wait_until(lambda: self.page.element(help_menu)["expanded"] == "true",
+                   what="the menu to open")
+        self.page.click(menu(texts("Frm1", "menuitem")[2]))
+        about = self.page.wait_window(ABOUT)
+        self.assertEqual(about["name"], "Frm2")
+        self.page.element(shown(text("Frm2", "label")), about)
+        self.shoot("Frm2")
+        # Modeless: the start window still answers the mouse beneath it.
+        self.page.click(text("Frm2", "button"), about)
+        wait_until(lambda: not self.page.window(ABOUT), what="About to close")
+        self.page.keys("Space")
+        self.page.wait_window(TEST, gone=START)
+
+    def test_the_menu_keeps_its_mnemonics(self):
+        self.page.open()
+        self.page.alt("с", "KeyC", 67)  # Alt+С: "&Справка"
+        self.page.keys("Enter")  # its only item, "&О программе"
+        self.page.wait_window(ABOUT)
+
+    def test_exit_ends_the_test(self):
+        for where in ("start window", "test window"):
+            with self.subTest(where=where):
+                if where == "start window":
+                    self.page.open()
+                    self.page.click(menu(text("Frm1", "menuitem")))
+                else:
+                    self.start_test(self.page.click)
+                    self.page.click(EXIT)
+                self.assertEqual(self.page.wait_status(), 0)
+                self.assertEqual(self.page.windows(), [])
+
+
+class QuestionFiles(WebTest):
+    def run_with(self, questions):
+        self.site.close()
+        self.site = Site(SITE, questions)
+        self.page = Page(self.browser, self.site)
+        self.page.open()
+        self.page.click(text("Frm1", "button"))
+
+    def test_without_data_the_test_ends_quietly(self):
+        for questions in (None, b""):
+            with self.subTest(questions="missing" if questions is None else "empty"):
+                self.run_with(questions)
+                self.assertEqual(self.page.wait_status(), 1)
+                self.assertIn("Тест окончен", self.page.ended_note())
+
+    def test_an_unreadable_file_is_reported_then_the_test_ends(self):
+        self.run_with("forbidden")
+        box = self.page.wait_window("Ошибка")
+        self.assertIsNone(self.page.status())
+        self.shoot("error")
+        self.page.click("OK", box)
+        self.assertEqual(self.page.wait_status(), 2)
+
+    def test_taking_it_again_reads_the_questions_anew(self):
+        # The site's owner puts the questions in place; the user takes the test again.
+        self.run_with(None)
+        self.assertEqual(self.page.wait_status(), 1)
+        shutil.copy(os.path.join(SITE, "q.txt"), self.site.folder)
+        self.page.driver.find_element(By.ID, "again").click()
+        self.page.open()
+        self.page.click(text("Frm1", "button"))
+        wait_until(lambda: self.question_shown(1), what="question 1")
+        self.assertIsNone(self.page.status())
+
+
+class Privacy(WebTest):
+    def test_nothing_leaves_the_page(self):
+        self.start_test(self.page.click)
+        self.answer_all(60, self.page.click)
+        self.page.click(text("Frm6", "button"))
+        self.page.wait_status()
+        requests = self.page.requests()
+        self.assertTrue(requests)
+        for document, url in requests:
+            # Data the page holds itself (Qt's own icons) goes nowhere.
+            if document.startswith(self.site.origin + "/"):
+                self.assertTrue(url.startswith((self.site.origin + "/", "data:", "blob:")), url)
+        self.assertEqual(sorted(set(self.site.server.requests)),
+                         sorted({"/index.html", "/express-test.js", "/express-test.wasm",
+                                 "/qtloader.js", "/q.txt", "/express-test.png"}))
+        self.assertEqual(self.page.driver.get_cookies(), [])
+        storage = self.page.driver.execute_script(
+            "return (async () => [localStorage.length, sessionStorage.length,"
+            " (await indexedDB.databases()).length])()")
+        self.assertEqual(storage, [0, 0, 0])
+
+
+def words(text):
+    return " ".join(text.split())
+
+
+class Accessibility(WebTest):
+    """What a screen reader gets: Chromium's accessibility tree, window by window, against the
+    table of fixed texts; each element where its widget stands; the focus where the keys go."""
+
+    def window_tree(self, caption, role):
+        """The nodes of the window named `caption` with the role, its own first."""
+        tree = wait_until(lambda: self.find_window(caption, role),
+                          what=f"the {role} «{caption}» in the accessibility tree")
+        return tree
+
+    def find_window(self, caption, role):
+        tree = self.page.tree()
+        for i, node in enumerate(tree):
+            if node["role"] == role and node["name"] == caption:
+                inside = [node]
+                for other in tree[i + 1:]:
+                    if other["depth"] <= node["depth"]:
+                        break
+                    inside.append(other)
+                return inside
+        return None
+
+    def named(self, nodes, role):
+        return [n["name"] for n in nodes if n["role"] == role]
+
+    def assert_text(self, nodes, label):
+        self.assertIn(words(shown(label)), words(" ".join(self.named(nodes, "StaticText"))))
+
+    def assert_in_place(self):
+        """Every element the page gives stands inside its window's client area (a closed menu's
+        items stand nowhere)."""
+        window = self.page.window()
+        left, top, width, height = window["client"]
+        for e in window["elements"]:
+            if e["hidden"] or e["inMenu"]:
+                continue
+            x, y, w, h = e["rect"]
+            where = f"{e['id']} at {e['rect']} in {window['client']}"
+            self.assertGreater(w * h, 0, where)
+            self.assertTrue(left - 1 <= x and x + w <= left + width + 1, where)
+            self.assertTrue(top - 1 <= y and y + h <= top + height + 1, where)
+
+    def focused(self):
+        """The focused element: the page itself counts as focused while an element in it is."""
+        return next((n for n in reversed(self.page.tree()) if n["focused"]), None)
+
+    def test_start_window(self):
+        self.page.open()
+        nodes = self.window_tree(START, "region")
+        self.assertEqual(self.named(nodes, "button"), [text("Frm1", "button")])
+        self.assert_text(nodes, text("Frm1", "label"))
+        self.assertEqual(self.named(nodes, "menuitem"),
+                         [menu(item) for item in texts("Frm1", "menuitem")])
+        self.assertEqual(len(self.named(nodes, "menubar")), 1)
+        self.assertEqual(wait_until(self.focused, what="the focus")["name"],
+                         text("Frm1", "button"))
+        self.assert_in_place()
+
+    def test_test_window(self):
+        self.start_test(self.page.click)
+        wait_until(lambda: self.question_shown(1), what="question 1")
+        nodes = self.window_tree(TEST, "region")
+        box = next(n for n in nodes if n["role"] == "textbox")
+        self.assertEqual((box["name"], box["value"]), ("Вопрос", QUESTIONS[0]))
+        self.assertEqual(self.named(nodes, "group"), ["Ответ на вопрос"])
+        radios = [n for n in nodes if n["role"] == "radio"]
+        self.assertEqual([r["name"] for r in radios], ANSWERS)
+        self.assertEqual([r["checked"] for r in radios], ["false"] * 6)
+        self.assertEqual(self.named(nodes, "button"), [EXIT])  # Ок only once there is an answer
+        self.assert_in_place()
+
+        # The focus follows the keys into the answers; the choice shows, and Ок with it.
+        self.page.keys("Tab", "Down", "Down", "Space")
+        chosen = wait_until(lambda: (lambda f: f if f and f["role"] == "radio" and
+                                     f["checked"] == "true" else None)(self.focused()),
+                            what="the chosen answer to have the focus")
+        self.assertEqual(chosen["name"], ANSWERS[2])
+        nodes = self.window_tree(TEST, "region")
+        self.assertEqual([r["checked"] for r in nodes if r["role"] == "radio"],
+                         ["false", "false", "true", "false", "false", "false"])
+        self.assertEqual(sorted(self.named(nodes, "button")), sorted([EXIT, OK]))
+        self.assert_in_place()
+
+    def test_about_and_verdicts_are_named_dialogs(self):
+        self.page.open()
+        self.page.alt("с", "KeyC", 67)
+        self.page.keys("Enter")
+        nodes = self.window_tree(ABOUT, "dialog")
+        self.assert_text(nodes, text("Frm2", "label"))
+        self.assertEqual(self.named(nodes, "button"), [text("Frm2", "button")])
+        self.assert_in_place()
+        self.page.keys("Space")  # Ok has the focus
+        wait_until(lambda: not self.page.window(ABOUT), what="About to close")
+
+        for total, name in VERDICTS:
+            with self.subTest(verdict=name):
+                self.start_test(self.page.click)
+                self.answer_all(total, self.page.click)
+                nodes = self.window_tree(text(name, "caption"), "dialog")
+                self.assert_text(nodes, text(name, "label"))
+                self.assertEqual(self.named(nodes, "button"), [text(name, "button")])
+                self.assert_in_place()
+
+
+class Phone(WebTest):
+    phone = True
+
+    def test_a_whole_run_by_touch_fits_the_screen(self):
+        self.page.open()
+        self.assert_fits("Frm1")
+        self.page.tap(text("Frm1", "button"))
+        self.page.wait_window(TEST, gone=START)
+        self.assert_fits("Frm4")
+        verdict = self.answer_all(90, self.page.tap)
+        self.assertEqual(verdict["name"], "Frm7")
+        self.assert_fits("Frm7")
+        self.page.tap(text("Frm7", "button"), verdict)
+        self.assertEqual(self.page.wait_status(), 0)
+
+    def assert_fits(self, name):
+        page = self.page.driver.execute_script(
+            "return [innerWidth, document.documentElement.scrollWidth,"
+            " visualViewport.width, visualViewport.scale]")
+        self.assertLessEqual(page[1], page[0], "the page scrolls sideways")
+        window = self.page.window()
+        x, y, w, h = window["frame"]
+        self.assertGreaterEqual(x, 0)
+        self.assertLessEqual(x + w, page[0], f"{name} is wider than the screen")
+        self.shoot(f"phone-{name}")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

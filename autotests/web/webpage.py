@@ -1,0 +1,305 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The web build in a real browser: a copy of the site served from 127.0.0.1 on a port of its
+own, and Debian's Chromium, headless, with a profile of its own, driven through chromedriver.
+
+The program paints into a canvas; where each of its widgets stands is read from the elements
+it gives the page for screen readers, which stand under the widgets. A click or a tap goes to
+that place on the canvas, as a user's would, and keys go to whatever has the page's focus."""
+
+import functools
+import http.server
+import json
+import os
+import shutil
+import socketserver
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
+from selenium.webdriver.chrome.service import Service
+
+TIMEOUT = 30
+
+
+def wait_until(condition, timeout=TIMEOUT, what="the condition"):
+    """Polls until condition() is truthy and returns its value; fails with `what` on time out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(0.05)
+
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def do_GET(self):
+        self.server.requests.append(self.path)
+        if self.path.split("?")[0].lstrip("/") in self.server.forbidden:
+            self.send_error(403)
+            return
+        super().do_GET()
+
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The site's files in a folder of the test's own, served on a free port of 127.0.0.1.
+    `questions` is the q.txt to serve: bytes, None for none, or "forbidden" for a file the
+    server refuses (403)."""
+
+    def __init__(self, source, questions=b"sample"):
+        self.folder = tempfile.mkdtemp(prefix="express-web-site.")
+        shutil.copytree(source, self.folder, dirs_exist_ok=True)
+        q = os.path.join(self.folder, "q.txt")
+        handler = functools.partial(_Handler, directory=self.folder)
+        self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
+        self.server.daemon_threads = True
+        self.server.requests = []
+        self.server.forbidden = set()
+        if questions is None:
+            os.remove(q)
+        elif questions == "forbidden":
+            self.server.forbidden.add("q.txt")
+        elif questions != b"sample":
+            with open(q, "wb") as f:
+                f.write(questions)
+        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+class Browser:
+    """Chromium with a profile of its own. `phone`: a 390 x 844 touch screen."""
+
+    def __init__(self, phone=False):
+        self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
+        chromium = shutil.which("chromium") or "/usr/bin/chromium"
+        driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+        for path, package in ((chromium, "chromium"), (driver, "chromium-driver")):
+            if not os.path.exists(path):
+                raise AssertionError(f"{path} is missing: install the package {package}")
+        options = webdriver.ChromeOptions()
+        options.binary_location = chromium
+        # The machine may have no network: no background requests to be refused.
+        for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
+                         "--disable-background-networking", "--disable-component-update",
+                         "--disable-sync", "--disable-default-apps", "--disable-extensions",
+                         "--force-renderer-accessibility", "--window-size=1024,768",
+                         f"--user-data-dir={self.profile}"]:
+            options.add_argument(argument)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")  # Chromium will not start as root without
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+        try:
+            self.driver = webdriver.Chrome(service=Service(driver), options=options)
+        except WebDriverException as error:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise AssertionError(f"Chromium did not start: {error.msg}") from error
+        self.phone = phone
+        if phone:
+            self.cdp("Emulation.setDeviceMetricsOverride",
+                     width=390, height=844, deviceScaleFactor=3, mobile=True)
+            self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.cdp("Accessibility.enable")
+
+    def cdp(self, command, **parameters):
+        return self.driver.execute_cdp_cmd(command, parameters)
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+# Every window on the page, as the page shows it: its caption, its name (the program's), the
+# rectangle of its client area, whether it is shown; and each accessible element in it with its
+# tag, role, name, value, checked state, rectangle and focus.
+_READ_PAGE = r"""
+const host = document.querySelector('#screen > div');
+const root = host && host.shadowRoot;
+if (!root) return null;
+const focus = root.activeElement;
+const rect = e => { const r = e.getBoundingClientRect();
+                    return [r.x, r.y, r.width, r.height]; };
+const windows = [];
+for (const w of root.querySelectorAll('.qt-window')) {
+  const a11y = w.querySelector('.qt-window-a11y-container');
+  const canvas = w.querySelector('canvas');
+  const elements = [];
+  for (const e of a11y ? a11y.querySelectorAll('*') : []) {
+    elements.push({id: e.id, tag: e.tagName.toLowerCase(), role: e.getAttribute('role'),
+                   label: e.getAttribute('aria-label'), text: e.textContent,
+                   leaf: e.childElementCount === 0,
+                   inMenu: e.closest('[role=menu]') !== null,
+                   value: e.value === undefined ? null : e.value,
+                   checked: e.checked === undefined ? null : e.checked,
+                   hidden: e.closest('[hidden]') !== null,
+                   description: e.getAttribute('aria-description'),
+                   expanded: e.getAttribute('aria-expanded'),
+                   rect: rect(e), focused: e === focus});
+  }
+  const title = w.querySelector('.window-name');
+  const first = a11y && a11y.firstElementChild;
+  windows.push({caption: title ? title.textContent : '',
+                name: first ? first.id.split('.')[1] : '',
+                shown: getComputedStyle(w).display !== 'none',
+                role: a11y ? a11y.getAttribute('role') : null,
+                label: a11y ? a11y.getAttribute('aria-label') : null,
+                frame: rect(w), client: canvas ? rect(canvas) : null, elements: elements});
+}
+return windows;
+"""
+
+
+class Page:
+    """The program's page in a browser."""
+
+    def __init__(self, browser, site):
+        self.browser = browser
+        self.driver = browser.driver
+        self.site = site
+
+    def open(self):
+        self.driver.get(self.site.origin + "/index.html")
+        wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('loading').hidden"), what="the program to load")
+        return wait_until(lambda: self.window(), what="the first window")
+
+    def windows(self):
+        return [w for w in (self.driver.execute_script(_READ_PAGE) or []) if w["shown"]]
+
+    def window(self, caption=None):
+        """The topmost shown window (the one with the caption), once it has its elements."""
+        for w in reversed(self.windows()):
+            if w["elements"] and (caption is None or w["caption"] == caption):
+                return w
+        return None
+
+    def wait_window(self, caption, gone=None):
+        return wait_until(lambda: self.window(caption) if gone is None or not
+                          any(w["caption"] == gone for w in self.windows()) else None,
+                          what=f"the window «{caption}»")
+
+    def element(self, name, window=None):
+        """The shown element named `name` (its label or its text) in the topmost window."""
+        w = window or self.window()
+        for e in w["elements"]:
+            # Its name: its label where it has one, else its own text.
+            own = e["label"] if e["label"] is not None else e["text"] if e["leaf"] else None
+            if not e["hidden"] and own == name and e["rect"][2] > 0:
+                return e
+        raise AssertionError(f"no element «{name}» in the window «{w['caption']}»: "
+                             f"{[(e['role'] or e['tag'], e['label'] or e['text']) for e in w['elements']]}")
+
+    def click(self, name, window=None):
+        self.click_at(self.centre(self.element(name, window)))
+
+    def tap(self, name, window=None):
+        x, y = self.centre(self.element(name, window))
+        point = [{"x": x, "y": y, "id": 1}]
+        self.browser.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        self.browser.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    @staticmethod
+    def centre(element):
+        x, y, w, h = element["rect"]
+        return x + w / 2, y + h / 2
+
+    def click_at(self, point):
+        x, y = point
+        for kind in ("mouseMoved", "mousePressed", "mouseReleased"):
+            self.browser.cdp("Input.dispatchMouseEvent", type=kind, x=x, y=y,
+                             button="left" if kind != "mouseMoved" else "none", clickCount=1)
+
+    # Keys as a keyboard sends them: key down, the character it types, key up.
+    _KEYS = {"Tab": ("Tab", "Tab", 9, ""), "Space": (" ", "Space", 32, " "),
+             "Enter": ("Enter", "Enter", 13, "\r"), "Up": ("ArrowUp", "ArrowUp", 38, ""),
+             "Down": ("ArrowDown", "ArrowDown", 40, ""), "Escape": ("Escape", "Escape", 27, "")}
+
+    def keys(self, *names):
+        for name in names:
+            key, code, keycode, text = self._KEYS[name]
+            self.browser.cdp("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown",
+                             key=key, code=code, windowsVirtualKeyCode=keycode, text=text)
+            self.browser.cdp("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                             windowsVirtualKeyCode=keycode)
+
+    def alt(self, letter, code, keycode):
+        """Alt with a letter key: `letter` as the Russian layout types it, on the key `code`."""
+        self.browser.cdp("Input.dispatchKeyEvent", type="rawKeyDown", key="Alt", code="AltLeft",
+                         windowsVirtualKeyCode=18, modifiers=1)
+        self.browser.cdp("Input.dispatchKeyEvent", type="rawKeyDown", key=letter, code=code,
+                         windowsVirtualKeyCode=keycode, modifiers=1)
+        self.browser.cdp("Input.dispatchKeyEvent", type="keyUp", key=letter, code=code,
+                         windowsVirtualKeyCode=keycode, modifiers=1)
+        self.browser.cdp("Input.dispatchKeyEvent", type="keyUp", key="Alt", code="AltLeft",
+                         windowsVirtualKeyCode=18)
+
+    def status(self):
+        """The status the test ended with, once it has ended; None before."""
+        return self.driver.execute_script("return window.expressTest.status")
+
+    def wait_status(self):
+        return wait_until(lambda: self.status() is not None or None, what="the end of the test") \
+            and self.status()
+
+    def ended_note(self):
+        return self.driver.execute_script(
+            "const e = document.getElementById('ended');"
+            "return e.hidden ? null : e.innerText;")
+
+    def screenshot(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        part = f"{path[:-len('.png')]}.{os.getpid()}.part.png"
+        self.driver.save_screenshot(part)
+        os.replace(part, path)
+
+    def requests(self):
+        """Every request since the browser started, from its own log: (the address of the
+        document that asked, the address asked for)."""
+        urls = []
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                params = message["params"]
+                urls.append((params.get("documentURL", ""), params["request"]["url"]))
+        return urls
+
+    def tree(self):
+        """Chromium's accessibility tree of the page: (role, name, value, checked, depth)."""
+        nodes = self.browser.cdp("Accessibility.getFullAXTree")["nodes"]
+        by_id = {n["nodeId"]: n for n in nodes}
+        out = []
+
+        def walk(node, depth):
+            if not node.get("ignored"):
+                props = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+                out.append({"role": node.get("role", {}).get("value"),
+                            "name": node.get("name", {}).get("value", ""),
+                            "value": node.get("value", {}).get("value"),
+                            "checked": props.get("checked"), "focused": props.get("focused"),
+                            "depth": depth, "node": node.get("backendDOMNodeId")})
+                depth += 1
+            for child in node.get("childIds", []):
+                if child in by_id:
+                    walk(by_id[child], depth)
+
+        walk(nodes[0], 0)
+        return out

@@ -5,9 +5,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # Installs what is missing, builds, and starts the program beside the sample question file.
+#   scripts/run.sh         on this desktop
+#   scripts/run.sh --web   in a browser: builds the site build-web/ and serves it on 127.0.0.1
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
+
+case "${1:-}" in
+    "") ;;
+    --web)
+        express_install_missing mmdebstrap
+        source "$EXPRESS_ROOT/scripts/web.sh"
+        express_web_build
+        exec /usr/bin/python3 "$EXPRESS_ROOT/scripts/serve-web.py" "$EXPRESS_ROOT/build-web"
+        ;;
+    *) echo "usage: scripts/run.sh [--web]" >&2; exit 2 ;;
+esac
 
 express_install_missing
 express_build "$EXPRESS_ROOT/build"

@@ -10,10 +10,11 @@ set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/static-qt.sh"
 
+# Qt's CMake files for the browser find emscripten through it.
+export EMSDK=/usr/share/emscripten
 qt=$(express_static_qt web)
 host="$EXPRESS_ROOT/build-wasm/host"
-cmake -S "$EXPRESS_ROOT" -B "$host" -G Ninja -DBUILD_TESTING=OFF -DEXPRESS_WINDOWS_BUILD= \
-    >/dev/null
+cmake -S "$EXPRESS_ROOT" -B "$host" -G Ninja -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$host" --target qfile >/dev/null
 
 # Debian's Qt leaves the platform plugins out of a static program unless asked; Debian 13's
@@ -22,5 +23,8 @@ cmake --build "$host" --target qfile >/dev/null
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DEXPRESS_HOST_QFILE="$host/tools/qfile" \
     -DEXPRESS_FONT_DIR=/usr/share/fonts/truetype/liberation \
-    -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" >/dev/null
+    -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" \
+    `# bench/web.sh: the floor, a bare Qt label built with the same Qt` \
+    -DEXPRESS_BENCH="${EXPRESS_WEB_BENCH:-OFF}" \
+    >/dev/null
 cmake --build "$EXPRESS_ROOT/build-wasm/web" --parallel "$(nproc)"

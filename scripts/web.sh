@@ -24,6 +24,7 @@ express_web_build() {
         }
         mkdir -p "$EXPRESS_QT_CACHE"
         sudo env EXPRESS_ROOT="$EXPRESS_ROOT" EXPRESS_QT_CACHE="$EXPRESS_QT_CACHE" \
+            EXPRESS_WEB_BENCH="${EXPRESS_WEB_BENCH:-}" \
             TMPDIR="${TMPDIR:-/var/tmp}" CI="${CI:-}" \
             bash -c 'source "$EXPRESS_ROOT/scripts/web.sh" && express_web_build' || return 1
         sudo chown -R "$(id -u):$(id -g)" "$EXPRESS_ROOT/build-web" "$EXPRESS_ROOT/build-wasm" \
@@ -41,7 +42,8 @@ express_web_build() {
     local ok=0
     express_debian_make "$EXPRESS_WEB_RELEASE" "$root" "${EXPRESS_WEB_CHROOT_PACKAGES[@]}" &&
         express_debian_enter "$root" \
-            "cd '$EXPRESS_ROOT' && EXPRESS_QT_CACHE='$EXPRESS_QT_CACHE' scripts/web-build.sh" \
+            "cd '$EXPRESS_ROOT' && EXPRESS_QT_CACHE='$EXPRESS_QT_CACHE' \
+                EXPRESS_WEB_BENCH='${EXPRESS_WEB_BENCH:-}' scripts/web-build.sh" \
             "$EXPRESS_ROOT" "$EXPRESS_QT_CACHE" && ok=1
     # The namespace has ended, and its mounts with it: only the chroot's own files go.
     rm -rf --one-file-system "$root"

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -75,7 +76,13 @@ void centre(QWidget* window)
 
 } // namespace
 
-void prepare() {}
+void prepare()
+{
+    // A page gives the program no system font: Qt's own face for the browser is DejaVu Sans, as
+    // a Linux desktop's, but at 12 points. At the desktop's 9 the buttons and the question box
+    // hold their texts as they do there.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+}
 
 void present(QWidget* window)
 {

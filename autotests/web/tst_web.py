@@ -343,6 +343,44 @@ class Accessibility(WebTest):
                 self.assert_in_place()
 
 
+class ScreenReader(WebTest):
+    """Orca, reading Chromium through AT-SPI (run under autotests/with-xvfb.sh and
+    autotests/with-dbus.sh): a keys-only run, heard from the introduction to the verdict."""
+
+    def setUp(self):
+        from orca import Orca  # only this group needs Orca and an X server
+        self.orca = Orca()
+        self.addCleanup(self.orca.close)
+        self.site = Site(SITE)
+        self.addCleanup(self.site.close)
+        self.browser = Browser(shown=True)
+        self.addCleanup(self.browser.close)
+        self.page = Page(self.browser, self.site)
+
+    def test_a_run_by_keys_is_heard_whole(self):
+        self.page.open()
+        heard = self.orca.wait_said(START)
+        heard = self.orca.wait_said(text("Frm1", "button"), heard)
+        self.orca.wait_said(shown(text("Frm1", "label")), heard)
+        self.page.keys("Space")
+        # As a user listens: each step once Orca has said where the keys went.
+        for n in range(1, 21):
+            heard = self.orca.wait_said(QUESTIONS[n - 1], heard)
+            self.page.keys("Tab")
+            heard = self.orca.wait_said("Ответ на вопрос", heard)
+            self.page.keys("Up", "Up", "Up", "Up", "Up", "Down", "Down", "Space")
+            wait_until(lambda: self.ok_shown(), what="Ок")
+            self.page.keys("Tab")
+            heard = self.orca.wait_said(EXIT, heard)
+            self.page.keys("Tab")
+            heard = self.orca.wait_said(OK, heard)
+            self.page.keys("Space")
+        self.orca.wait_said(text("Frm5", "caption"), heard)
+        self.orca.wait_said(shown(text("Frm5", "label")), heard)
+        self.page.keys("Space")
+        self.assertEqual(self.page.wait_status(), 0)
+
+
 class Phone(WebTest):
     phone = True
 

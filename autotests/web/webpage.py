@@ -85,9 +85,10 @@ class Site:
 
 
 class Browser:
-    """Chromium with a profile of its own. `phone`: a 390 x 844 touch screen."""
+    """Chromium with a profile of its own. `phone`: a 390 x 844 touch screen. `shown`: on the
+    X server of DISPLAY, where a screen reader can reach it through AT-SPI, not headless."""
 
-    def __init__(self, phone=False):
+    def __init__(self, phone=False, shown=False):
         self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
         chromium = shutil.which("chromium") or "/usr/bin/chromium"
         driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
@@ -97,7 +98,8 @@ class Browser:
         options = webdriver.ChromeOptions()
         options.binary_location = chromium
         # The machine may have no network: no background requests to be refused.
-        for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
+        for argument in ([] if shown else ["--headless=new"]) + [
+                         "--disable-gpu", "--no-first-run", "--disable-features=Translate",
                          "--disable-background-networking", "--disable-component-update",
                          "--disable-sync", "--disable-default-apps", "--disable-extensions",
                          "--force-renderer-accessibility", "--window-size=1024,768",

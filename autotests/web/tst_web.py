@@ -11,6 +11,7 @@ python3 tst_web.py SITE FIXED_TEXTS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest 
 import json
 import os
 import shutil
+import subprocess
 import sys
 import unittest
 
@@ -359,7 +360,11 @@ class ScreenReader(WebTest):
 
     def test_a_run_by_keys_is_heard_whole(self):
         self.page.open()
-        heard = self.orca.wait_said(START)
+        heard = self.orca.wait_said("Finished loading")
+        # The program comes after the page has loaded, and Orca's reading of the page as it
+        # loads may have come before it: as a user would, ask Orca to read the page (Say All).
+        wait_until(lambda: self.page.window(START), what="the start window")
+        subprocess.run(["xdotool", "key", "KP_Add"], check=True)
         heard = self.orca.wait_said(text("Frm1", "button"), heard)
         self.orca.wait_said(shown(text("Frm1", "label")), heard)
         self.page.keys("Space")

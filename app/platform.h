@@ -7,7 +7,7 @@
 // What differs between the places the program runs, and nothing else: how a window is put on
 // screen, how the program ends, and how a failure is shown. One implementation is built in:
 // platform_desktop.cpp (Linux, Windows) or web/platform_web.cpp (a browser page, whose shell
-// web/index.html also puts the site's q.txt into the working directory before the program
+// web/index.html.in also puts the site's q.txt into the working directory before the program
 // starts, so that questions/ reads it as it reads a desktop one).
 
 #include <QString>
@@ -20,11 +20,9 @@ namespace platform {
 // Called once the application object exists, before the first window.
 void prepare();
 
-// Puts a top-level window on screen, or back on it, in front and active.
+// Puts a top-level window on screen, or back on it, in front and active; when it is hidden
+// again, the window below it has the keys.
 void present(QWidget* window);
-
-// A window has been hidden while others stay: the one that should have the keys gets them.
-void hidden(QWidget* window, QWidget* next);
 
 // The program is over: its windows are hidden. Hands the status (0, 1 or 2) to whoever started
 // the program.

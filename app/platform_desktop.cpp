@@ -12,15 +12,13 @@ namespace platform {
 
 void prepare() {}
 
+// The window manager gives the keys back to the window below one that goes.
 void present(QWidget* window)
 {
     window->show();
     window->raise();
     window->activateWindow();
 }
-
-// The window manager gives the focus back to the window below.
-void hidden(QWidget*, QWidget*) {}
 
 void end(int status)
 {

@@ -12,10 +12,10 @@
 #include <QScreen>
 #include <QWidget>
 #include <emscripten.h>
-#include <windows/look.h>
 #include <vector>
+#include <windows/look.h>
 
-// The page's shell (index.html) shows the end of the test and keeps the status for whoever
+// The page's shell (index.html.in) shows the end of the test and keeps the status for whoever
 // asks; a page has no process whose exit status anyone could read.
 EM_JS(void, express_ended, (int status), { globalThis.expressTest.ended(status); });
 
@@ -110,8 +110,8 @@ void end(int status)
 
 void report(const QString& text, std::function<void()> then)
 {
-    // A box that waited here would need the whole program rebuilt to suspend the page;
-    // the same box, open, tells the program when it has been seen.
+    // A box that waited here would hold the page's one thread, and the box itself with it;
+    // left open, it says when it has been seen. It stays in front of the windows all the same.
     auto* box =
         new QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);

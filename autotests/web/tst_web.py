@@ -76,7 +76,22 @@ class WebTest(unittest.TestCase):
         self.page = Page(self.browser, self.site)
 
     def shoot(self, name):
-        self.page.screenshot(os.path.join(SCREENSHOTS, f"web-{name}.png"))
+        path = os.path.join(SCREENSHOTS, f"web-{name}.png")
+        self.page.screenshot(path)
+        return path
+
+    def assert_same_lines(self, name, window, shot):
+        """The window's text breaks into the lines it has on Linux (EXPRESS_SAMELINES compares
+        the screenshot with the Linux tests' one of it)."""
+        # The start window's text stands in its client area, below the menu bar.
+        client = next(e["rect"] for e in window["elements"]
+                      if e["id"] == "QApplication.Frm1.QWidget") if name == "Frm1" \
+            else window["client"]
+        result = subprocess.run([os.environ["EXPRESS_SAMELINES"], shot, name,
+                                 str(round(client[0])), str(round(client[1])),
+                                 os.environ["EXPRESS_LINUX_SCREENSHOTS"]],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, f"{name}: {result.stdout}{result.stderr}")
 
     def start_test(self, act):
         self.page.open()
@@ -121,7 +136,7 @@ class Runs(WebTest):
                 self.assertEqual(verdict["name"], name)
                 self.assertEqual(verdict["caption"], text(name, "caption"))
                 self.assertEqual(self.page.element(shown(text(name, "label")), verdict)["tag"], "p")
-                self.shoot(name)
+                self.assert_same_lines(name, verdict, self.shoot(name))
                 self.page.click(text(name, "button"), verdict)
                 self.assertEqual(self.page.wait_status(), 0)
                 self.assertIn("Тест окончен", self.page.ended_note())
@@ -143,8 +158,8 @@ class Runs(WebTest):
         self.assertEqual(self.page.wait_status(), 0)
 
     def test_about_opens_closes_and_gives_the_keys_back(self):
-        self.page.open()
-        self.shoot("Frm1")
+        start = self.page.open()
+        self.assert_same_lines("Frm1", start, self.shoot("Frm1"))
         help_menu = menu(texts("Frm1", "menuitem")[1])
         self.page.click(help_menu)
         wait_until(lambda: self.page.element(help_menu)["expanded"] == "true",
@@ -153,7 +168,7 @@ class Runs(WebTest):
         about = self.page.wait_window(ABOUT)
         self.assertEqual(about["name"], "Frm2")
         self.page.element(shown(text("Frm2", "label")), about)
-        self.shoot("Frm2")
+        self.assert_same_lines("Frm2", about, self.shoot("Frm2"))
         # Modeless: the start window still answers the mouse beneath it.
         self.page.click(text("Frm2", "button"), about)
         wait_until(lambda: not self.page.window(ABOUT), what="About to close")

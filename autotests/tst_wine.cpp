@@ -277,6 +277,12 @@ void TestWine::questionFileTheUserMayOnlyReadIsRead()
     QVERIFY(home.isValid() && dir.isValid());
     const QString q = dir.filePath("q.txt");
     QVERIFY(QFile::copy(SAMPLE_QUESTIONS, q));
+    // The program beside it, as installed: the checkout may sit where only its owner may go.
+    const QString installed = dir.filePath("express-test.exe");
+    QVERIFY(QFile::copy(WINDOWS_PROGRAM, installed));
+    QVERIFY(QFile::setPermissions(installed, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ReadOther | QFileDevice::ExeOwner |
+                                                 QFileDevice::ExeGroup | QFileDevice::ExeOther));
     const auto readable = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QVERIFY(QFile::setPermissions(q, readable));
     QVERIFY(QFile::setPermissions(dir.path(), readable | QFileDevice::ExeOwner |
@@ -302,7 +308,7 @@ void TestWine::questionFileTheUserMayOnlyReadIsRead()
 
     Session app;
     const QString frm1 =
-        app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, as + QStringList{"wine"});
+        app.launch(installed, dir.path(), program::kStart, as + QStringList{"wine"});
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     program::clickStart(app, frm1);
     const QString frm4 = app.waitForWindow(program::kTest);

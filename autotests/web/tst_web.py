@@ -261,9 +261,8 @@ class Accessibility(WebTest):
 
     def window_tree(self, caption, role):
         """The nodes of the window named `caption` with the role, its own first."""
-        tree = wait_until(lambda: self.find_window(caption, role),
+        return wait_until(lambda: self.find_window(caption, role),
                           what=f"the {role} «{caption}» in the accessibility tree")
-        return tree
 
     def find_window(self, caption, role):
         tree = self.page.tree()
@@ -328,9 +327,12 @@ class Accessibility(WebTest):
 
         # The focus follows the keys into the answers; the choice shows, and Ок with it.
         self.page.keys("Tab", "Down", "Down", "Space")
-        chosen = wait_until(lambda: (lambda f: f if f and f["role"] == "radio" and
-                                     f["checked"] == "true" else None)(self.focused()),
-                            what="the chosen answer to have the focus")
+        def chosen_has_focus():
+            focused = self.focused()
+            return focused if focused and focused["role"] == "radio" and \
+                focused["checked"] == "true" else None
+
+        chosen = wait_until(chosen_has_focus, what="the chosen answer to have the focus")
         self.assertEqual(chosen["name"], ANSWERS[2])
         nodes = self.window_tree(TEST, "region")
         self.assertEqual([r["checked"] for r in nodes if r["role"] == "radio"],

@@ -259,8 +259,8 @@ class Page:
         return self.driver.execute_script("return window.expressTest.status")
 
     def wait_status(self):
-        return wait_until(lambda: self.status() is not None or None, what="the end of the test") \
-            and self.status()
+        wait_until(lambda: self.status() is not None, what="the end of the test")
+        return self.status()
 
     def ended_note(self):
         return self.driver.execute_script(

@@ -214,3 +214,16 @@ express_static_qt() {
     express_qt_notices "$prefix" "$version" "$src" "$platform" || return 1
     echo "$prefix"
 }
+
+# express_qt_cmake PREFIX BUILD ARGS...: configures the build folder BUILD with the static Qt in
+# PREFIX. A folder configured before with another Qt (the patches or the options changed) is
+# configured afresh: its cache would go on finding the old one's packages.
+express_qt_cmake() {
+    local qt=$1 build=$2
+    shift 2
+    local fresh=()
+    [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/.express-qt" 2>/dev/null)" != "$qt" ] &&
+        fresh=(--fresh)
+    "$qt/bin/qt-cmake" ${fresh[@]+"${fresh[@]}"} -S "$EXPRESS_ROOT" -B "$build" "$@" &&
+        echo "$qt" >"$build/.express-qt"
+}

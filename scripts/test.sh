@@ -66,7 +66,7 @@ elif [ "$mode" = windows ]; then
     # The native build makes the sample questions for the cross build and drives its programs.
     build="$EXPRESS_ROOT/build"
     express_build "$build" -DEXPRESS_WINDOWS_BUILD="$windows"
-    "$qt/bin/qt-cmake" -S "$EXPRESS_ROOT" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    express_qt_cmake "$qt" "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DEXPRESS_HOST_QFILE="$build/tools/qfile" \
         "-DCMAKE_CROSSCOMPILING_EMULATOR=$EXPRESS_ROOT/autotests/with-xvfb.sh;$EXPRESS_ROOT/autotests/with-wine.sh" \
         >/dev/null

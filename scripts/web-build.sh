@@ -19,7 +19,7 @@ cmake --build "$host" --target qfile >/dev/null
 
 # Debian's Qt leaves the platform plugins out of a static program unless asked; Debian 13's
 # faces are Liberation 2 under the old name.
-"$qt/bin/qt-cmake" -S "$EXPRESS_ROOT" -B "$EXPRESS_ROOT/build-wasm/web" -G Ninja \
+express_qt_cmake "$qt" "$EXPRESS_ROOT/build-wasm/web" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF \
     -DEXPRESS_HOST_QFILE="$host/tools/qfile" \
     -DEXPRESS_FONT_DIR=/usr/share/fonts/truetype/liberation \

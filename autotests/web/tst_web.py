@@ -282,6 +282,12 @@ class Accessibility(WebTest):
     def assert_text(self, nodes, label):
         self.assertIn(words(shown(label)), words(" ".join(self.named(nodes, "StaticText"))))
 
+    def assert_dialog(self, nodes, label, button):
+        """A dialog's text, its description (read with it as it opens) and its one button."""
+        self.assert_text(nodes, label)
+        self.assertEqual(words(nodes[0]["description"]), words(shown(label)))
+        self.assertEqual(self.named(nodes, "button"), [button])
+
     def assert_in_place(self):
         """Every element the page gives stands inside its window's client area (a closed menu's
         items stand nowhere)."""
@@ -303,6 +309,8 @@ class Accessibility(WebTest):
     def test_start_window(self):
         self.page.open()
         nodes = self.window_tree(START, "region")
+        # The windows stand in one application: a screen reader gives it every key.
+        self.assertEqual(len(self.named(self.page.tree(), "application")), 1)
         self.assertEqual(self.named(nodes, "button"), [text("Frm1", "button")])
         self.assert_text(nodes, text("Frm1", "label"))
         self.assertEqual(self.named(nodes, "menuitem"),
@@ -345,8 +353,7 @@ class Accessibility(WebTest):
         self.page.alt("с", "KeyC", 67)
         self.page.keys("Enter")
         nodes = self.window_tree(ABOUT, "dialog")
-        self.assert_text(nodes, text("Frm2", "label"))
-        self.assertEqual(self.named(nodes, "button"), [text("Frm2", "button")])
+        self.assert_dialog(nodes, text("Frm2", "label"), text("Frm2", "button"))
         self.assert_in_place()
         self.page.keys("Space")  # Ok has the focus
         wait_until(lambda: not self.page.window(ABOUT), what="About to close")
@@ -356,15 +363,15 @@ class Accessibility(WebTest):
                 self.start_test(self.page.click)
                 self.answer_all(total, self.page.click)
                 nodes = self.window_tree(text(name, "caption"), "dialog")
-                self.assert_text(nodes, text(name, "label"))
-                self.assertEqual(self.named(nodes, "button"), [text(name, "button")])
+                self.assert_dialog(nodes, text(name, "label"), text(name, "button"))
                 self.assert_in_place()
 
 
 class ScreenReader(WebTest):
     """Orca, reading Chromium through AT-SPI (run under autotests/with-xvfb.sh and
     autotests/with-dbus.sh): a keys-only run, heard from the introduction through every
-    question."""
+    question to the verdict. Where two texts are waited for in turn, the second may come in the
+    same utterance as the first."""
 
     def setUp(self):
         from orca import Orca  # only this group needs Orca and an X server
@@ -378,13 +385,9 @@ class ScreenReader(WebTest):
 
     def test_a_run_by_keys_is_heard_whole(self):
         self.page.open()
-        heard = self.orca.wait_said("Finished loading")
-        # The program comes after the page has loaded, and Orca's reading of the page as it
-        # loads may have come before it: as a user would, ask Orca to read the page (Say All).
-        wait_until(lambda: self.page.window(START), what="the start window")
-        subprocess.run(["xdotool", "key", "KP_Add"], check=True)
-        heard = self.orca.wait_said(text("Frm1", "button"), heard)
-        self.orca.wait_said(shown(text("Frm1", "label")), heard)
+        # The start button has the focus as the program comes, and with it the introduction.
+        heard = self.orca.wait_said(text("Frm1", "button"))
+        heard = self.orca.wait_said(shown(text("Frm1", "label")), heard - 1)
         self.page.keys("Space")
         # As a user listens: each step once Orca has said where the keys went.
         for n in range(1, 21):
@@ -398,11 +401,10 @@ class ScreenReader(WebTest):
             self.page.keys("Tab")
             heard = self.orca.wait_said(OK, heard)
             self.page.keys("Space")
-        # The verdict is heard as its window opens only most of the time: the window's
-        # activation hands the browser's focus to its canvas, and Orca, busy, can miss the move
-        # back to Ok. That is waited for in the page, not in Orca's words, until it is mended.
-        verdict = wait_until(lambda: self.verdict(), what="a verdict")
-        self.assertEqual(verdict["name"], "Frm5")
+        # The verdict window as it opens: its caption, its text, and its button.
+        heard = self.orca.wait_said(text("Frm5", "caption"), heard)
+        heard = self.orca.wait_said(shown(text("Frm5", "label")), heard - 1)
+        self.orca.wait_said(text("Frm5", "button"), heard - 1)
         self.page.keys("Space")
         self.assertEqual(self.page.wait_status(), 0)
 

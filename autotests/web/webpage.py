@@ -285,7 +285,8 @@ class Page:
         return urls
 
     def tree(self):
-        """Chromium's accessibility tree of the page: (role, name, value, checked, depth)."""
+        """Chromium's accessibility tree of the page: role, name, description, value, checked,
+        focus and depth."""
         nodes = self.browser.cdp("Accessibility.getFullAXTree")["nodes"]
         by_id = {n["nodeId"]: n for n in nodes}
         out = []
@@ -295,6 +296,7 @@ class Page:
                 props = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
                 out.append({"role": node.get("role", {}).get("value"),
                             "name": node.get("name", {}).get("value", ""),
+                            "description": node.get("description", {}).get("value", ""),
                             "value": node.get("value", {}).get("value"),
                             "checked": props.get("checked"), "focused": props.get("focused"),
                             "depth": depth, "node": node.get("backendDOMNodeId")})

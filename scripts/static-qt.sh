@@ -33,7 +33,8 @@ EXPRESS_QT_WEB_OPTIONS=(
     -DQT_UNITY_BUILD=ON
 )
 # Our changes to Qt for WebAssembly, applied to its source in this order.
-EXPRESS_QT_WEB_PATCHES=("$EXPRESS_ROOT/scripts/qt-wasm-accessibility.patch")
+EXPRESS_QT_WEB_PATCHES=("$EXPRESS_ROOT/scripts/qt-wasm-accessibility.patch"
+    "$EXPRESS_ROOT/scripts/qt-wasm-window-icon.patch")
 
 # The files a whole static Qt has; a cache without any of them is half-built.
 express_qt_complete() {

@@ -130,9 +130,10 @@ class Browser:
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
-# Every window on the page, as the page shows it: its caption, its name (the program's), the
-# rectangle of its client area, whether it is shown; and each accessible element in it with its
-# tag, role, name, value, checked state, rectangle and focus.
+# Every window on the page, as the page shows it: its caption, its caption's icon (the type of
+# its image), its name (the program's), the rectangle of its client area, whether it is shown;
+# and each accessible element in it with its tag, role, name, value, checked state, rectangle
+# and focus.
 _READ_PAGE = r"""
 const host = document.querySelector('#screen > div');
 const root = host && host.shadowRoot;
@@ -158,8 +159,10 @@ for (const w of root.querySelectorAll('.qt-window')) {
                    rect: rect(e), focused: e === focus});
   }
   const title = w.querySelector('.window-name');
+  const icon = w.querySelector('.title-bar img');
   const first = a11y && a11y.firstElementChild;
   windows.push({caption: title ? title.textContent : '',
+                icon: icon ? icon.src.split(';')[0] : null,
                 name: first ? first.id.split('.')[1] : '',
                 shown: getComputedStyle(w).display !== 'none',
                 role: a11y ? a11y.getAttribute('role') : null,

@@ -77,8 +77,8 @@ class WebTest(unittest.TestCase):
 
     def shoot(self, name):
         # Each caption's icon, the program's own, comes a frame after its window.
-        wait_until(lambda: all(w["icon"] == "data:image/png" for w in self.page.windows()
-                               if w["shown"]), what="the program's icon in every caption")
+        wait_until(lambda: all(w["icon"] == "data:image/png" for w in self.page.windows()),
+                   what="the program's icon in every caption")
         path = os.path.join(SCREENSHOTS, f"web-{name}.png")
         self.page.screenshot(path)
         return path

@@ -6,11 +6,12 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
+#include <QResource>
 #include <QWidget>
 
 namespace look {
@@ -60,29 +61,42 @@ protected:
     }
 };
 
+// The face of Liberation Serif built into the program in the given style, made known to the
+// font database the first time a window asks for it: each face read costs the first window its
+// time on screen, and only the verdicts use the bold italic. False where the program carries
+// no such face.
+bool carryFace(const QString& style)
+{
+    static QHash<QString, bool> carried;
+    auto it = carried.constFind(style);
+    if (it == carried.cend()) {
+        const QResource face(QLatin1String(":/fonts/LiberationSerif-%1.ttf").arg(style));
+        // The program's own resources outlive the font database: it reads them in place.
+        it = carried.insert(style, face.isValid() && QFontDatabase::addApplicationFontFromData(
+                                                         face.uncompressedData()) >= 0);
+    }
+    return *it;
+}
+
 // Times New Roman, which the windows are designed in, where the system has the face itself
 // (Windows). Elsewhere its metric twin stands in, so that every text keeps its lines: the copy
 // of Liberation Serif built into the program where there is one (Wine, a browser: what they
 // would pick for the name is whatever serif face is installed), else the system's, which
 // fontconfig would give for the name anyway.
-QFont designedSerif()
+QFont designedSerif(const QString& style)
 {
-    static const bool carried = [] {
-        const QString designed = QStringLiteral("Times New Roman");
+    const QString designed = QStringLiteral("Times New Roman");
+    static const bool installed = [&designed] {
         if (QFontDatabase::families().contains(designed))
-            return false;
-        const QDir faces(QStringLiteral(":/fonts"));
-        bool added = false;
-        for (const QString& face : faces.entryList(QDir::Files))
-            added |= QFontDatabase::addApplicationFont(faces.filePath(face)) >= 0;
+            return true;
         QFont::insertSubstitution(designed, QStringLiteral("Liberation Serif"));
-        return added;
+        return false;
     }();
-    QFont font(QStringLiteral("Times New Roman"));
+    QFont font(designed);
     // The carried face laid out by its design widths, as on Linux, not by widths rounded to
     // whole pixels glyph by glyph, which add up to another line break in the longer verdicts
     // (on Windows this asks for DirectWrite).
-    if (carried)
+    if (!installed && carryFace(style))
         font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -91,14 +105,14 @@ QFont designedSerif()
 
 QFont textFont()
 {
-    QFont font = designedSerif();
+    QFont font = designedSerif(QStringLiteral("Regular"));
     font.setPointSizeF(12);
     return font;
 }
 
 QFont verdictFont()
 {
-    QFont font = designedSerif();
+    QFont font = designedSerif(QStringLiteral("BoldItalic"));
     font.setPointSizeF(14.25);
     font.setBold(true);
     font.setItalic(true);

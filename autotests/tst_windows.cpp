@@ -509,8 +509,8 @@ void TestWindows::layoutFollowsTheTwipTable()
             w = candidate;
     }
     QVERIFY(w);
-    // Frm1's client area is its central widget, below the menu bar.
-    QWidget* client = window == "Frm1" ? set_->frm1()->centralWidget() : w;
+    // Frm1's client area is below the menu bar.
+    QWidget* client = window == "Frm1" ? set_->frm1()->client() : w;
     auto px = [](int t) { return qRound(t / 15.0); };
     const QRect expected(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
     if (control.isEmpty()) {
@@ -758,8 +758,8 @@ void TestWindows::fixedTextsAreAsTheTableHasThem()
         for (QRadioButton* r : window->findChildren<QRadioButton*>())
             if (own(r))
                 answers << r->text();
-        if (auto* main = qobject_cast<QMainWindow*>(window)) {
-            for (QAction* a : main->menuBar()->actions()) {
+        if (auto* bar = window->findChild<QMenuBar*>()) {
+            for (QAction* a : bar->actions()) {
                 menu << a->text();
                 if (a->menu()) {
                     for (QAction* item : a->menu()->actions())

@@ -11,28 +11,36 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-Frm1::Frm1(QWidget* parent) : QMainWindow(parent)
+Frm1::Frm1(QWidget* parent) : QWidget(parent)
 {
+    // Roles first: the toolkit keeps the interface that the first accessible event makes.
+    look::setAccessibleRole(this, QAccessible::Window);
     look::setUpWindow(this, "Frm1", texts::kFrm1Caption);
 
-    // The client area excludes the menu bar, so the size goes on the central widget.
-    auto* client = new QWidget(this);
-    look::setUpClient(client, look::twipSize(6135, 3225));
-    setCentralWidget(client);
+    // The client area excludes the menu bar, so the size goes on the widget below it.
+    menuBar_ = new QMenuBar(this);
+    client_ = new QWidget(this);
+    look::setUpClient(client_, look::twipSize(6135, 3225));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menuBar_);
+    layout->addWidget(client_);
 
-    mnuTestExit = menuBar()->addAction(QString::fromUtf8(texts::kMenuExit));
+    mnuTestExit = menuBar_->addAction(QString::fromUtf8(texts::kMenuExit));
     mnuTestExit->setObjectName("mnuTestExit");
-    QMenu* mnuTestSpravka = menuBar()->addMenu(QString::fromUtf8(texts::kMenuHelp));
+    QMenu* mnuTestSpravka = menuBar_->addMenu(QString::fromUtf8(texts::kMenuHelp));
     mnuTestSpravka->setObjectName("mnuTestSpravka");
     mnuTestSpravkaProgramm = mnuTestSpravka->addAction(QString::fromUtf8(texts::kMenuAbout));
     mnuTestSpravkaProgramm->setObjectName("mnuTestSpravkaProgramm");
 
-    Cmd1 = new QPushButton(QString::fromUtf8(texts::kStartButton), client);
+    Cmd1 = new QPushButton(QString::fromUtf8(texts::kStartButton), client_);
     Cmd1->setObjectName("Cmd1");
     Cmd1->setGeometry(look::twipRect(1920, 2520, 2295, 495));
-    Lbl1 = look::addText(client, "Lbl1", texts::kIntroduction, look::twipRect(360, 360, 5415, 1815),
-                         look::textFont(), Qt::AlignHCenter);
+    Lbl1 = look::addText(client_, "Lbl1", texts::kIntroduction,
+                         look::twipRect(360, 360, 5415, 1815), look::textFont(), Qt::AlignHCenter);
     // The button has the focus when the window opens, so a screen reader reads the
     // introduction with it: the label itself never takes the focus.
     Cmd1->setAccessibleDescription(look::shown(texts::kIntroduction).trimmed());
@@ -54,7 +62,7 @@ void Frm1::changeEvent(QEvent* event)
     // The menu bar holds the focus only while the keyboard works it, and that ends when the
     // window goes inactive, as when About opens from it. Back here the focus would stay on the
     // bar, where Space does nothing: it returns to the start button instead.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusWidget() == menuBar())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && focusWidget() == menuBar_)
         Cmd1->setFocus(Qt::ActiveWindowFocusReason);
-    QMainWindow::changeEvent(event);
+    QWidget::changeEvent(event);
 }

@@ -4,19 +4,25 @@
 
 #pragma once
 
-#include <QMainWindow>
+#include <QWidget>
 
 class QAction;
 class QLabel;
+class QMenuBar;
 class QPushButton;
 
-// The start window: the introduction, the start button and the menu bar.
-class Frm1 : public QMainWindow
+// The start window: the introduction, the start button and the menu bar. A plain window with
+// the bar over its client area: a main window's docks and toolbars would only cost its start.
+class Frm1 : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit Frm1(QWidget* parent = nullptr);
+
+    QMenuBar* menuBar() const { return menuBar_; }
+    // The area below the menu bar, which the twip table measures.
+    QWidget* client() const { return client_; }
 
     QPushButton* Cmd1;
     QLabel* Lbl1;
@@ -32,4 +38,8 @@ protected:
     // Closing the start window leaves the program, as its Exit command does.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    QMenuBar* menuBar_;
+    QWidget* client_;
 };

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -57,7 +56,8 @@ public:
             }
         });
         orca_.setProcessChannelMode(QProcess::MergedChannels);
-        orca_.start("orca", {"--user-prefs", prefs, "--debug-file", terminal});
+        orca_.start(QString(ORCA_SUPPORT_DIR) + "/alone.sh",
+                    {"--user-prefs", prefs, "--debug-file", terminal});
         if (!orca_.waitForStarted())
             return "orca did not start: " + orca_.errorString();
         return {};
@@ -65,12 +65,10 @@ public:
 
     void stop()
     {
+        // Orca's namespace, and Orca in it, ends with the unshare of autotests/orca/alone.sh.
         if (orca_.state() != QProcess::NotRunning) {
-            orca_.terminate();
-            if (!orca_.waitForFinished(10000)) {
-                orca_.kill();
-                orca_.waitForFinished();
-            }
+            orca_.kill();
+            orca_.waitForFinished();
         }
         if (master_ < 0)
             return;
@@ -212,7 +210,6 @@ private:
     QString transcript(int from);
 
     QMap<QString, QStringList> roleWords_; // a role -> the words it is spoken as
-    std::unique_ptr<QLockFile> lock_;
     QTemporaryDir prefs_;
     QTemporaryDir dir_;
     OrcaLog orca_;
@@ -229,12 +226,6 @@ void TestScreenReader::initTestCase()
         QFAIL("needs a runtime folder of its own: run under autotests/with-dbus.sh");
     if (QStandardPaths::findExecutable("orca").isEmpty())
         QFAIL("Orca is missing: install the package orca (scripts/deps.sh does)");
-
-    // Orca refuses to start beside another Orca of the same user, wherever that one runs:
-    // copies of this test (another checkout's suite) take turns.
-    lock_ = std::make_unique<QLockFile>(QDir::temp().filePath("express-test-orca.lock"));
-    lock_->setStaleLockTime(0);
-    QVERIFY2(lock_->tryLock(15 * 60 * 1000), "another copy of this test kept Orca for too long");
 
     // Orca rewrites the server's keymap as it starts (for its own modifier keys) and then reads
     // keys through the XKB groups: give it the Latin and the Russian layout as a desktop would,

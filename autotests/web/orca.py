@@ -8,7 +8,6 @@ debug log, as autotests/tst_screenreader does."""
 
 import os
 import shutil
-import socket
 import subprocess
 import tempfile
 import threading
@@ -17,55 +16,6 @@ import time
 from webpage import wait_until
 
 ORCA_SUPPORT = os.path.join(os.path.dirname(__file__), "..", "orca")
-LOCK = os.path.join(tempfile.gettempdir(), "express-test-orca.lock")
-
-
-class OrcaLock:
-    """Orca refuses to start beside another Orca of the same user: copies of the screen reader
-    tests take turns, through the lock file tst_screenreader takes (QLockFile's: the holder's
-    pid on its first line, a lock whose holder is gone is free)."""
-
-    def __init__(self, timeout=15 * 60):
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                fd = os.open(LOCK, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
-                os.write(fd, f"{os.getpid()}\npython3\n{socket.gethostname()}\n".encode())
-                os.close(fd)
-                return
-            except FileExistsError:
-                if self._stale():
-                    try:
-                        os.remove(LOCK)
-                    except FileNotFoundError:
-                        pass
-                    continue
-            if time.monotonic() > deadline:
-                raise AssertionError("another copy of a screen reader test kept Orca too long")
-            time.sleep(0.5)
-
-    @staticmethod
-    def _stale():
-        try:
-            with open(LOCK) as f:
-                pid = int(f.readline())
-        except (OSError, ValueError):
-            return False
-        try:
-            os.kill(pid, 0)
-            return False
-        except ProcessLookupError:
-            return True
-        except PermissionError:
-            return False
-
-    def release(self):
-        try:
-            os.remove(LOCK)
-        except FileNotFoundError:
-            pass
-
-
 class Orca:
     def __init__(self):
         for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
@@ -74,7 +24,6 @@ class Orca:
                                      "autotests/with-dbus.sh")
         if not shutil.which("orca"):
             raise AssertionError("Orca is missing: install the package orca")
-        self.lock = OrcaLock()
         self.prefs = tempfile.mkdtemp(prefix="express-web-orca.")
         for name in ("silentspeech.py", "user-settings.conf"):
             shutil.copy(os.path.join(ORCA_SUPPORT, name), self.prefs)
@@ -83,8 +32,9 @@ class Orca:
         self.master, self.slave = os.openpty()
         self.text = b""
         self.mutex = threading.Lock()
+        # In a process namespace of its own, where it sees no other Orca and none sees it.
         self.process = subprocess.Popen(
-            ["orca", "--user-prefs", self.prefs, "--debug-file", os.ttyname(self.slave)],
+            [os.path.join(ORCA_SUPPORT, "alone.sh"), "--user-prefs", self.prefs, "--debug-file", os.ttyname(self.slave)],
             stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -152,15 +102,11 @@ class Orca:
                                  f"{self.said()[max(0, since - 12):since]}") from None
 
     def close(self):
+        # Orca's namespace, and Orca in it, ends with the unshare of alone.sh.
         if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            self.process.kill()
+            self.process.wait()
         os.close(self.slave)
         self.reader.join(10)
         os.close(self.master)
         shutil.rmtree(self.prefs, ignore_errors=True)
-        self.lock.release()

@@ -37,9 +37,39 @@ express_install_missing() {
         sudo=(sudo)
     fi
     echo "Устанавливаю пакеты: ${missing[*]}"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    express_apt_wait "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        express_apt_wait "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# express_apt_wait COMMAND...: runs an apt-get command line, and while another package manager
+# holds apt's or dpkg's lock (an update in the background, another copy of these scripts) runs
+# it again, for up to EXPRESS_APT_WAIT seconds (600), saying what it waits for. Any other
+# failure, or a lock that never comes, fails at once with apt's own words.
+express_apt_wait() {
+    local wait=${EXPRESS_APT_WAIT:-600}
+    local deadline=$((SECONDS + wait)) said=0 errors rc
+    errors=$(mktemp)
+    while :; do
+        # apt's messages in English, the ones looked for below.
+        LC_ALL=C "$@" 2>"$errors" && rc=0 || rc=$?
+        if [ $rc -eq 0 ] || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$errors"; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return $rc
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "apt занят дольше $wait с, ставить пакеты нельзя:" >&2
+            cat "$errors" >&2
+            rm -f "$errors"
+            return 1
+        fi
+        if [ $said -eq 0 ]; then
+            echo "Жду, пока apt освободится (до $wait с): $(grep -m1 -E 'lock' "$errors")" >&2
+            said=1
+        fi
+        sleep 2
+    done
 }
 
 # express_build BUILD_DIR [cmake options...]

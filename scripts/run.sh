@@ -23,7 +23,9 @@ case "${1:-}" in
 esac
 
 express_install_missing
-express_build "$EXPRESS_ROOT/build"
+# Only what it runs: the program and the sample questions, none of the tests.
+cmake -S "$EXPRESS_ROOT" -B "$EXPRESS_ROOT/build" >/dev/null
+cmake --build "$EXPRESS_ROOT/build" --parallel "$(nproc)" --target express-test sample_questions
 
 # The program reads q.txt from its working directory.
 cd "$EXPRESS_ROOT/build/data"

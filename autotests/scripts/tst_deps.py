@@ -1,0 +1,70 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""scripts/deps.sh against a busy package manager: a stand-in for apt-get that finds the lock
+held for some tries, then not; one whose lock never comes; one that fails for another reason.
+
+python3 tst_deps.py DEPS_SH [unittest options]"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+DEPS = sys.argv.pop(1)
+
+# The stand-in: says apt's words for a held lock on its first LOCKED calls, then THEN_SAYS
+# with THEN_EXITS; counts its calls in CALLS.
+FAKE_APT = r"""#!/bin/sh
+n=$(($(cat "$CALLS" 2>/dev/null || echo 0) + 1))
+echo $n > "$CALLS"
+if [ $n -le $LOCKED ]; then
+    echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)" >&2
+    exit 100
+fi
+echo "$THEN_SAYS" >&2
+exit $THEN_EXITS
+"""
+
+
+class AptWait(unittest.TestCase):
+    def run_apt(self, locked, then_says="", then_exits=0, wait=60):
+        folder = tempfile.mkdtemp(prefix="express-deps.")
+        self.addCleanup(subprocess.run, ["rm", "-rf", folder])
+        fake = os.path.join(folder, "apt-get")
+        with open(fake, "w") as f:
+            f.write(FAKE_APT)
+        os.chmod(fake, 0o755)
+        calls = os.path.join(folder, "calls")
+        env = {**os.environ, "CALLS": calls, "LOCKED": str(locked), "THEN_SAYS": then_says,
+               "THEN_EXITS": str(then_exits), "EXPRESS_APT_WAIT": str(wait)}
+        done = subprocess.run(["bash", "-c", f'source "{DEPS}" && express_apt_wait "{fake}" update'],
+                              env=env, capture_output=True, text=True, timeout=120)
+        with open(calls) as f:
+            return done.returncode, int(f.read()), done.stderr
+
+    def test_a_held_lock_is_waited_for(self):
+        rc, calls, said = self.run_apt(locked=2)
+        self.assertEqual((rc, calls), (0, 3), said)
+        self.assertEqual(said.count("Жду"), 1, said)
+        self.assertIn("held by process 4242", said)
+
+    def test_a_lock_that_never_comes_fails_clearly(self):
+        rc, calls, said = self.run_apt(locked=1000, wait=1)
+        self.assertEqual(rc, 1, said)
+        self.assertGreater(calls, 1)
+        self.assertIn("apt занят дольше 1 с", said)
+        self.assertIn("held by process 4242", said)
+
+    def test_any_other_failure_is_not_waited_on(self):
+        rc, calls, said = self.run_apt(locked=0, then_says="E: Unable to locate package nosuch",
+                                       then_exits=100)
+        self.assertEqual((rc, calls), (100, 1), said)
+        self.assertIn("Unable to locate package nosuch", said)
+        self.assertNotIn("Жду", said)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -73,6 +73,8 @@ private slots:
     void sampleRoundTrip();
     void failedBuildLeavesTheOldFile();
     void writeFailingPartWayLeavesTheOldFile();
+    void checkNamesEachQuestionWiderThanTheBox_data();
+    void checkNamesEachQuestionWiderThanTheBox();
     void checkMeasuresEachQuestionInItsBox();
     void aFolderIsRefused_data();
     void aFolderIsRefused();
@@ -253,6 +255,50 @@ void TestQFile::writeFailingPartWayLeavesTheOldFile()
 #else
     QSKIP("a file-size limit is a POSIX one");
 #endif
+}
+
+void TestQFile::checkNamesEachQuestionWiderThanTheBox_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("wide");   // the record that holds the wide question
+    QTest::addColumn<int>("hidden"); // by how many pixels the box is too narrow for it
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("first, a pixel too wide")
+        << 20 << 1 << 1 << "запись 1 шире поля вопроса на 1 пикс.";
+    QTest::newRow("last, a pixel too wide")
+        << 20 << 20 << 1 << "запись 20 шире поля вопроса на 1 пикс.";
+    QTest::newRow("last, far too wide")
+        << 20 << 20 << 137 << "запись 20 шире поля вопроса на 137 пикс.";
+    QTest::newRow("just fits") << 20 << 9 << 0 << "";
+    QTest::newRow("beyond the twentieth, never shown") << 21 << 21 << 50 << "только первые 20";
+}
+
+// The width check, with the box's measure given: each question the program shows is measured,
+// the last as much as the first, and a single pixel is a problem.
+void TestQFile::checkNamesEachQuestionWiderThanTheBox()
+{
+    QFETCH(int, records);
+    QFETCH(int, wide);
+    QFETCH(int, hidden);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString q = dir.filePath("q.txt");
+    QVERIFY(writeAll(q, recordsOf(wide - 1) + recordsOf(1, "wide") + recordsOf(records - wide)));
+    std::ostringstream out, err;
+    const int status =
+        qfile::run({"check", q.toStdString()}, out, err, [hidden](std::u16string_view question) {
+            return question == u"wide" ? hidden : 0;
+        });
+    const QStringList problems = QString::fromStdString(err.str()).split('\n', Qt::SkipEmptyParts);
+    if (problem.isEmpty()) {
+        QCOMPARE(status, 0);
+        QCOMPARE(problems, QStringList());
+        return;
+    }
+    QCOMPARE(status, 1);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.front().contains(problem), qPrintable(problems.front()));
 }
 
 // The sample with its fourth question a few words too long for the box, as it once was: the real

@@ -22,6 +22,7 @@
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 #include <app/windowset.h>
 #include <cmath>
 #include <windows/frm1.h>
@@ -120,6 +121,7 @@ private slots:
     void backFromAboutTheFocusIsOnTheStartButton();
     void everyTextIsShownWhole();
     void everySampleQuestionFitsItsBox();
+    void questionOverflowIsMeasuredToThePixel();
     void fixedTextsAreAsTheTableHasThem();
     void textLook_data();
     void textLook();
@@ -704,6 +706,32 @@ void TestWindows::everyTextIsShownWhole()
     }
 }
 
+namespace {
+
+// What the question box keeps for its text: its contents less the two pixels it leaves on
+// either side.
+QRectF questionRoom(QLineEdit* box)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(box);
+    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+    return QRectF(box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box))
+        .adjusted(2, 0, -2, 0);
+}
+
+// Where the box paints its text, all of it.
+QRectF paintedText(QLineEdit* box)
+{
+    TextRuns painted(box);
+    box->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRectF all;
+    for (const QRectF& run : painted.runs())
+        all |= run;
+    return all;
+}
+
+} // namespace
+
 // The twenty questions the program ships with, each in the question box, in the program's own
 // font: drawn whole, from its first letter to its question mark, inside the box's text area.
 void TestWindows::everySampleQuestionFitsItsBox()
@@ -713,21 +741,11 @@ void TestWindows::everySampleQuestionFitsItsBox()
     QVERIFY(QFile::setPermissions("q.txt", QFile::ReadOwner | QFile::WriteOwner));
     startTest();
     QLineEdit* box = set_->frm4()->Text1;
-    QStyleOptionFrame frame;
-    frame.initFrom(box);
-    frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
-    // What the box keeps for text: its contents less the two pixels it leaves on either side.
-    const QRectF room =
-        QRectF(box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box))
-            .adjusted(2, 0, -2, 0);
+    const QRectF room = questionRoom(box);
     for (int n = 1; n <= 20; ++n) {
         const QString question = box->text();
         QVERIFY2(question.endsWith('?'), qPrintable(QString("%1: %2").arg(n).arg(question)));
-        TextRuns painted(box);
-        box->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
-        QRectF all;
-        for (const QRectF& run : painted.runs())
-            all |= run;
+        const QRectF all = paintedText(box);
         QVERIFY2(room.adjusted(-0.5, -0.5, 0.5, 0.5).contains(all),
                  qPrintable(QString("question %1 is %2 px wide, the box has %3: %4")
                                 .arg(n)
@@ -737,6 +755,48 @@ void TestWindows::everySampleQuestionFitsItsBox()
         answer(0);
         confirm();
     }
+}
+
+// The measure behind qfile's width check says by how many whole pixels the box is too narrow
+// for a question, as the box itself paints it: none for a question that just fits, one for a
+// question a pixel too wide, every one of them for a question far too wide. The questions are
+// found by painting: words, then narrow letters one at a time, each tried in the box.
+void TestWindows::questionOverflowIsMeasuredToThePixel()
+{
+    startTest();
+    QLineEdit* box = set_->frm4()->Text1;
+    const qreal room = questionRoom(box).width();
+    const auto beyond = [box, room](const QString& question) {
+        box->setText(question);
+        return qCeil(paintedText(box).width() - room);
+    };
+    QString fits, pixelOver;
+    const QString words = QStringLiteral("Как часто вы замечаете, что проводите в сети больше "
+                                         "времени, чем собирались, и откладываете дела ");
+    // Narrow letters of several widths, one or two of them after the words, step past the
+    // box's edge a pixel at a time.
+    const QString narrow = QStringLiteral(".,:;!'|ilIjft()r1-");
+    for (int length = 1; length <= words.size(); ++length) {
+        if (qAbs(beyond(words.left(length) + "?")) > 12)
+            continue;
+        for (QChar first : narrow) {
+            for (const QString& tail : {QString(first), first + QStringLiteral(".")}) {
+                for (QChar second : narrow) {
+                    const QString question = words.left(length) + tail + second + "?";
+                    if (const int over = beyond(question); over == 0)
+                        fits = question;
+                    else if (over == 1)
+                        pixelOver = question;
+                }
+            }
+        }
+    }
+    QVERIFY2(!fits.isEmpty() && !pixelOver.isEmpty(),
+             "no question came within a pixel of the box's edge");
+    QCOMPARE(Frm4::overflow(fits), 0);
+    QCOMPARE(Frm4::overflow(pixelOver), 1);
+    const QString farTooWide = words + words;
+    QCOMPARE(Frm4::overflow(farTooWide), beyond(farTooWide));
 }
 
 // Every caption, label, button, answer and menu item of every window, against the table.

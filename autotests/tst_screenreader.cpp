@@ -423,11 +423,15 @@ void TestScreenReader::wholeRunIsHeard()
     QVERIFY2(times(fixedText("Frm2"), aboutFrom, at) == (focusCameBack ? 2 : 1),
              qPrintable(transcript(aboutFrom)));
 
-    // Its Ok, back to the start window, and the test.
+    // Its Ok, back to the start window, and the test. Only what comes after the key counts:
+    // the start button may have been heard already, as the menu closed. The window comes back
+    // with its caption, and with the focus where it was (in the same utterance or after it).
+    at = std::max(at, static_cast<int>(orca_.said().size()));
     QVERIFY(app_.keys(frm2, {"space"}));
     QVERIFY(xdriver::waitUntil([&] { return app_.windows().size() == 1; }));
     QVERIFY(app_.focus(frm1));
-    QVERIFY((at = hearAs("Перейти к тесту", "button", at)) > 0);
+    QVERIFY((at = hearAs(program::kStart, "frame", at)) > 0);
+    QVERIFY((at = hearAs("Перейти к тесту", "button", at - 1)) > 0);
     QVERIFY(app_.keys(frm1, {"space"}));
     const QString frm4 = app_.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable(app_.describe()));

@@ -103,6 +103,7 @@ private slots:
     void withoutQuestionFileTheRunEndsQuietly();
     void unreadableQuestionFileIsReported();
     void questionFileTheUserMayOnlyReadIsRead();
+    void timesNewRomanOfTheSystemIsPreferred();
     void installerInstallsStartsAndUninstalls();
     void qfileAsOnLinux_data();
     void qfileAsOnLinux();
@@ -322,6 +323,55 @@ void TestWine::questionFileTheUserMayOnlyReadIsRead()
     program::clickResultOk(app, result);
     QCOMPARE(app.exitStatus(), 0);
     QCOMPARE(hashOf(q), before);
+}
+
+// Where Windows has Times New Roman, the windows are drawn in it, not in the face the program
+// carries for where it has not. Wine has none; in a prefix of the test's own, a face unlike
+// Liberation Serif (DejaVu Serif, far wider) is installed under that name, so the choice shows
+// in the start window's lines: they break otherwise than Liberation Serif's do on Linux.
+void TestWine::timesNewRomanOfTheSystemIsPreferred()
+{
+    QTemporaryDir home;
+    const QString prefix = home.filePath("prefix");
+    const QString failure = makePrefix(prefix);
+    auto restore = qScopeGuard([&] {
+        run("wineserver", {"-k"});
+        run("wineserver", {"-w"});
+        qputenv("WINEPREFIX", prefix_.toLocal8Bit());
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QString face = prefix + "/drive_c/windows/Fonts/times.ttf";
+    const Ran renamed = run(PYTHON, {"-c", R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+for record in font["name"].names:
+    if record.nameID in (1, 4, 16):
+        record.string = "Times New Roman"
+    elif record.nameID in (2, 17):
+        record.string = "Regular"
+    elif record.nameID == 6:
+        record.string = "TimesNewRomanPSMT"
+font.save(sys.argv[2])
+)",
+                                     "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", face});
+    QVERIFY2(renamed.status == 0, qPrintable("fontTools (package python3-fonttools) could not "
+                                             "name the face: " +
+                                             QString::fromUtf8(renamed.err)));
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir.filePath("q.txt")));
+    Session app;
+    const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    QVERIFY(app.focus(frm1));
+    const QString shot = app.screenshot(frm1, screenshotPath("Frm1-times"));
+    const int menuBar = screenshot::clientTop(shot, 128 + 76, 168 + 33 - 1);
+    QVERIFY2(menuBar > 0, "no menu bar above the client area");
+    QVERIFY2(!sameLinesAsOnLinux(shot, "Frm1", menuBar).isEmpty(),
+             "the start window's text keeps Liberation Serif's lines: Times New Roman unused");
+    app.close(frm1);
+    QCOMPARE(app.exitStatus(), 0);
 }
 
 // A silent install into a prefix of its own, the program through its Start-menu shortcut, the

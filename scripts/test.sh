@@ -57,9 +57,10 @@ if [ "$mode" = sanitize ]; then
 elif [ "$mode" = windows ]; then
     # fonts-liberation2: the serif faces built into the programs. fonts-urw-base35 and
     # fonts-dejavu-extra: other serif faces, which Wine would take for Times New Roman, so that
-    # the tests show the programs keep their own.
+    # the tests show the programs keep their own. python3-fonttools: a face named Times New
+    # Roman, which they take where Windows has it.
     express_install_missing g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build xz-utils \
-        e2fsprogs fonts-liberation2 fonts-urw-base35 fonts-dejavu-extra
+        e2fsprogs fonts-liberation2 fonts-urw-base35 fonts-dejavu-extra python3-fonttools
     source "$EXPRESS_ROOT/scripts/static-qt.sh"
     qt=$(express_static_qt windows)
     windows="$EXPRESS_ROOT/build-windows"

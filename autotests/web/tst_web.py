@@ -10,10 +10,14 @@ python3 tst_web.py SITE FIXED_TEXTS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest 
 
 import json
 import os
+import re
 import shutil
+import socket
 import subprocess
 import sys
 import unittest
+import urllib.request
+import zipfile
 
 from selenium.webdriver.common.by import By
 
@@ -83,18 +87,33 @@ class WebTest(unittest.TestCase):
         self.page.screenshot(path)
         return path
 
-    def assert_same_lines(self, name, window, shot):
+    def assert_same_lines(self, name, window, shot, elements=()):
         """The window's text breaks into the lines it has on Linux (EXPRESS_SAMELINES compares
-        the screenshot with the Linux tests' one of it)."""
+        the screenshot with the Linux tests' one of it); with `elements`, what each of them
+        shows is as wide as there."""
         # The start window's text stands in its client area, below the menu bar.
         client = next(e["rect"] for e in window["elements"]
                       if e["id"] == "QApplication.Frm1.QWidget") if name == "Frm1" \
             else window["client"]
+        areas = [",".join(str(round(v)) for v in (x - client[0], y - client[1], w, h))
+                 for x, y, w, h in (e["rect"] for e in elements)]
         result = subprocess.run([os.environ["EXPRESS_SAMELINES"], shot, name,
                                  str(round(client[0])), str(round(client[1])),
-                                 os.environ["EXPRESS_LINUX_SCREENSHOTS"]],
+                                 os.environ["EXPRESS_LINUX_SCREENSHOTS"]] + areas,
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, f"{name}: {result.stdout}{result.stderr}")
+
+    def assert_centred(self, window):
+        """The window stands in the middle of the page from side to side, as a dialog does on a
+        desktop, and whole within it from top to bottom. (The start window stands 11 px above
+        the vertical middle: its menu bar is not yet laid out when it is placed.)"""
+        page = self.page.driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            " return [r.width, r.height]")
+        x, y, w, h = window["frame"]
+        where = f"«{window['caption']}» at {window['frame']} on a page of {page}"
+        self.assertAlmostEqual(x, max(0, (page[0] - w) / 2), delta=1, msg=where)
+        self.assertTrue(0 <= y and y + h <= page[1], where)
 
     def start_test(self, act):
         self.page.open()
@@ -132,11 +151,16 @@ class Runs(WebTest):
     def test_runs_by_mouse_reach_each_verdict(self):
         for total, name in VERDICTS:
             with self.subTest(total=total):
-                self.start_test(self.page.click)
+                window = self.start_test(self.page.click)
                 if total == VERDICTS[0][0]:
-                    self.shoot("Frm4")
+                    window = wait_until(lambda: self.question_shown(1), what="question 1")
+                    self.assert_centred(window)
+                    # The answers in the desktop's dialog face, at its size.
+                    self.assert_same_lines("Frm4", window, self.shoot("Frm4"),
+                                           [self.page.element(a, window) for a in ANSWERS])
                 verdict = self.answer_all(total, self.page.click)
                 self.assertEqual(verdict["name"], name)
+                self.assert_centred(verdict)
                 self.assertEqual(verdict["caption"], text(name, "caption"))
                 self.assertEqual(self.page.element(shown(text(name, "label")), verdict)["tag"], "p")
                 self.assert_same_lines(name, verdict, self.shoot(name))
@@ -162,6 +186,7 @@ class Runs(WebTest):
 
     def test_about_opens_closes_and_gives_the_keys_back(self):
         start = self.page.open()
+        self.assert_centred(start)
         self.assert_same_lines("Frm1", start, self.shoot("Frm1"))
         help_menu = menu(texts("Frm1", "menuitem")[1])
         self.page.click(help_menu)
@@ -171,6 +196,7 @@ class Runs(WebTest):
         about = self.page.wait_window(ABOUT)
         self.assertEqual(about["name"], "Frm2")
         self.page.element(shown(text("Frm2", "label")), about)
+        self.assert_centred(about)
         self.assert_same_lines("Frm2", about, self.shoot("Frm2"))
         # Modeless: the start window still answers the mouse beneath it.
         self.page.click(text("Frm2", "button"), about)
@@ -221,12 +247,15 @@ class QuestionFiles(WebTest):
         self.assertEqual(self.page.wait_status(), 2)
 
     def test_taking_it_again_reads_the_questions_anew(self):
-        # The site's owner puts the questions in place; the user takes the test again.
+        # The site's owner puts the questions in place; the user takes the test again, by the
+        # end page's button, which has the keys.
         self.run_with(None)
         self.assertEqual(self.page.wait_status(), 1)
         shutil.copy(os.path.join(SITE, "q.txt"), self.site.folder)
-        self.page.driver.find_element(By.ID, "again").click()
-        self.page.open()
+        self.assertEqual(self.page.driver.execute_script("return document.activeElement.id"),
+                         "again")
+        self.page.keys("Enter")
+        self.page.wait_window(START)
         self.page.click(text("Frm1", "button"))
         wait_until(lambda: self.question_shown(1), what="question 1")
         self.assertIsNone(self.page.status())
@@ -252,6 +281,44 @@ class Privacy(WebTest):
             "return (async () => [localStorage.length, sessionStorage.length,"
             " (await indexedDB.databases()).length])()")
         self.assertEqual(storage, [0, 0, 0])
+
+
+class Hosting(unittest.TestCase):
+    """The site as it leaves the build: the zip that carries it, and scripts/serve-web.py, the
+    server a user previews it with (scripts/run.sh --web)."""
+
+    def test_the_zip_carries_the_whole_site_and_its_licence(self):
+        zips = [name for name in os.listdir(SITE) if name.endswith(".zip")]
+        self.assertEqual(len(zips), 1, zips)
+        with zipfile.ZipFile(os.path.join(SITE, zips[0])) as z:
+            self.assertEqual(sorted(z.namelist()),
+                             sorted(name for name in os.listdir(SITE) if name != zips[0]))
+            for name in z.namelist():
+                with open(os.path.join(SITE, name), "rb") as f:
+                    self.assertEqual(z.read(name), f.read(), name)
+            licence = z.read("LICENSE.txt").decode("utf-8")
+        self.assertIn("GNU GENERAL PUBLIC LICENSE", licence)
+        self.assertIn("Version 3, 29 June 2007", licence)
+
+    def test_the_preview_server_answers_this_machine_alone(self):
+        serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                             "serve-web.py")
+        server = subprocess.Popen([sys.executable, serve, SITE, "0"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.kill)
+        said = server.stdout.readline()
+        port = re.search(r"http://127\.0\.0\.1:(\d+)/", said)
+        self.assertTrue(port, said)
+        port = int(port.group(1))
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/express-test.wasm") as response:
+            self.assertEqual(response.headers["Content-Type"], "application/wasm")
+            with open(os.path.join(SITE, "express-test.wasm"), "rb") as f:
+                self.assertEqual(response.read(), f.read())
+        # Another address of this machine's own loopback network: a server listening on every
+        # address, other machines' way in included, would answer there too.
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.2", port), timeout=10).close()
 
 
 def words(text):
@@ -350,6 +417,17 @@ class Accessibility(WebTest):
                          ["false", "false", "true", "false", "false", "false"])
         self.assertEqual(sorted(self.named(nodes, "button")), sorted([EXIT, OK]))
         self.assert_in_place()
+
+        # The next question comes with no answer chosen, for a screen reader too.
+        self.page.keys("Tab", "Tab", "Space")
+        wait_until(lambda: self.question_shown(2), what="question 2")
+
+        def none_checked():
+            nodes = self.window_tree(TEST, "region")
+            return [r["checked"] for r in nodes if r["role"] == "radio"] == ["false"] * 6
+
+        wait_until(none_checked, timeout=5, what="no answer checked in the tree")
+        self.assertEqual(self.named(self.window_tree(TEST, "region"), "button"), [EXIT])
 
     def test_about_and_verdicts_are_named_dialogs(self):
         self.page.open()

@@ -65,13 +65,18 @@ Stack& stack()
 }
 
 // In the middle of the page, the caption never above its top edge; its size stays the design's.
+// The page's first window learns the size of its frame only as it is first placed, by its
+// client area alone: it is placed again by the frame then.
 void centre(QWidget* window)
 {
     const QRect page = window->screen()->availableGeometry();
-    const QSize frame = window->frameGeometry().size();
-    // A window's position is its frame's.
-    window->move(std::max(page.left(), page.center().x() - frame.width() / 2),
-                 std::max(page.top(), page.center().y() - frame.height() / 2));
+    QSize placedBy;
+    for (int tries = 0; tries < 2 && placedBy != window->frameGeometry().size(); ++tries) {
+        placedBy = window->frameGeometry().size();
+        // A window's position is its frame's.
+        window->move(std::max(page.left(), page.center().x() - placedBy.width() / 2),
+                     std::max(page.top(), page.center().y() - placedBy.height() / 2));
+    }
 }
 
 } // namespace

@@ -13,8 +13,11 @@ if ! command -v unshare >/dev/null; then
     echo "alone.sh: needs unshare: install the package util-linux" >&2
     exit 1
 fi
-# A user who is not root gets the namespace through one of their own, mapped to themselves, so
-# that D-Bus still knows them.
+# A user who is not root gets the namespaces through a user namespace of their own, mapped to
+# themselves, so that D-Bus still knows them.
 user=
 [ "$(id -u)" -eq 0 ] || user=--map-current-user
-exec unshare $user --pid --fork --mount-proc --kill-child orca "$@"
+# Its own /proc shows the namespace's processes, and only there: unshare makes /proc private
+# before it mounts the new one. The propagation of the rest is left as it is: a chroot's root,
+# which is no mount point, refuses a change.
+exec unshare $user --pid --fork --propagation unchanged --mount-proc --kill-child orca "$@"

@@ -104,16 +104,15 @@ class WebTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, f"{name}: {result.stdout}{result.stderr}")
 
     def assert_centred(self, window):
-        """The window stands in the middle of the page from side to side, as a dialog does on a
-        desktop, and whole within it from top to bottom. (The start window stands 11 px above
-        the vertical middle: its menu bar is not yet laid out when it is placed.)"""
+        """The window, its frame and caption with it, stands in the middle of the page, as a
+        dialog does on a desktop; one taller than the page keeps its caption in view."""
         page = self.page.driver.execute_script(
             "const r = document.getElementById('screen').getBoundingClientRect();"
             " return [r.width, r.height]")
         x, y, w, h = window["frame"]
         where = f"«{window['caption']}» at {window['frame']} on a page of {page}"
         self.assertAlmostEqual(x, max(0, (page[0] - w) / 2), delta=1, msg=where)
-        self.assertTrue(0 <= y and y + h <= page[1], where)
+        self.assertAlmostEqual(y, max(0, (page[1] - h) / 2), delta=1, msg=where)
 
     def start_test(self, act):
         self.page.open()

@@ -246,18 +246,34 @@ class QuestionFiles(WebTest):
         self.assertEqual(self.page.wait_status(), 2)
 
     def test_taking_it_again_reads_the_questions_anew(self):
-        # The site's owner puts the questions in place; the user takes the test again, by the
-        # end page's button, which has the keys.
+        # The site's owner puts the questions in place, later another set; each time the user
+        # takes the test again, by the end page's button, which has the keys. The set the
+        # browser read last came from a file a day old, which a cache would keep for hours.
         self.run_with(None)
         self.assertEqual(self.page.wait_status(), 1)
-        shutil.copy(os.path.join(SITE, "q.txt"), self.site.folder)
-        self.assertEqual(self.page.driver.execute_script("return document.activeElement.id"),
-                         "again")
-        self.page.keys("Enter")
-        self.page.wait_window(START)
-        self.page.click(text("Frm1", "button"))
-        wait_until(lambda: self.question_shown(1), what="question 1")
-        self.assertIsNone(self.page.status())
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            sample = f.read()
+        replaced = "Вопрос другого набора?".encode("cp1251").ljust(255) + sample[255:]
+        q = os.path.join(self.site.folder, "q.txt")
+        for questions, first in ((sample, QUESTIONS[0]), (replaced, "Вопрос другого набора?")):
+            with open(q, "wb") as f:
+                f.write(questions)
+            os.utime(q, (os.path.getatime(q), os.path.getmtime(q) - 24 * 3600))
+            self.assertEqual(
+                self.page.driver.execute_script("return document.activeElement.id"), "again")
+            self.page.keys("Enter")
+            self.page.wait_window(START)
+            self.page.click(text("Frm1", "button"))
+            wait_until(lambda: self.first_question() == first,
+                       what=f"«{first}» as the first question")
+            self.assertIsNone(self.page.status())
+            self.page.click(EXIT)
+            self.assertEqual(self.page.wait_status(), 0)
+
+    def first_question(self):
+        window = self.page.window(TEST)
+        box = window and next((e for e in window["elements"] if e["label"] == "Вопрос"), None)
+        return box and box["value"]
 
 
 class Privacy(WebTest):

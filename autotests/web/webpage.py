@@ -262,8 +262,14 @@ class Page:
         return self.driver.execute_script("return window.expressTest.status")
 
     def wait_status(self):
+        """The status the test ends with, once it has; the page publishes it on its root element
+        too, for whoever reads the page rather than its scripts."""
         wait_until(lambda: self.status() is not None, what="the end of the test")
-        return self.status()
+        status = self.status()
+        published = self.driver.execute_script("return document.documentElement.dataset.status")
+        if published != str(status):
+            raise AssertionError(f"the page says status {published!r}, its script {status}")
+        return status
 
     def ended_note(self):
         return self.driver.execute_script(

@@ -760,7 +760,7 @@ void TestWindows::everySampleQuestionFitsItsBox()
 // The measure behind qfile's width check says by how many whole pixels the box is too narrow
 // for a question, as the box itself paints it: none for a question that just fits, one for a
 // question a pixel too wide, every one of them for a question far too wide. The questions are
-// found by painting: words, then narrow letters one at a time, each tried in the box.
+// found by painting: the words cut near the box's edge, and a few narrow letters after them.
 void TestWindows::questionOverflowIsMeasuredToThePixel()
 {
     startTest();
@@ -773,7 +773,7 @@ void TestWindows::questionOverflowIsMeasuredToThePixel()
     QString fits, pixelOver;
     const QString words = QStringLiteral("Как часто вы замечаете, что проводите в сети больше "
                                          "времени, чем собирались, и откладываете дела ");
-    // Narrow letters of several widths, one or two of them after the words, step past the
+    // Narrow letters of several widths, two or three of them after the words, step past the
     // box's edge a pixel at a time.
     const QString narrow = QStringLiteral(".,:;!'|ilIjft()r1-");
     for (int length = 1; length <= words.size(); ++length) {

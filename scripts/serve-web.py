@@ -4,19 +4,82 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Serves a folder of static files on 127.0.0.1, WebAssembly as application/wasm, and prints
-the address to open: the first free port from 8000 on, or the one given.
+"""Serves a folder of static files on 127.0.0.1 as a host should serve the site, and prints the
+address to open: the first free port from 8000 on, or the one given.
+
+- A file with a precompressed .br or .gz beside it goes as that, with its Content-Encoding, to a
+  browser that accepts it (brotli first).
+- WebAssembly goes as exactly application/wasm.
+- Every answer carries "Cache-Control: no-cache" with an ETag and the file's date: the browser
+  asks again on every load and gets "304 Not Modified", no bytes, for what it has. So a replaced
+  q.txt is seen at once, and the program never runs with a page of another build.
 
 scripts/serve-web.py FOLDER [PORT]"""
 
+import email.utils
 import functools
 import http.server
+import os
 import sys
+
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header takes (those without q=0)."""
+    taken = set()
+    for part in (header or "").split(","):
+        coding, _, parameters = part.strip().partition(";")
+        quality = parameters.strip().lower()
+        if coding and quality not in ("q=0", "q=0.0", "q=0.00", "q=0.000"):
+            taken.add(coding.strip().lower())
+    return taken
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            if not self.path.split("?")[0].endswith("/"):
+                return super().send_head()  # the redirect to the folder's own address
+            path = os.path.join(path, "index.html")
+        if not os.path.isfile(path):
+            return super().send_head()  # 404, as it says it
+        sent, coding = path, None
+        codings = accepted(self.headers.get("Accept-Encoding"))
+        for name, suffix in ENCODINGS:
+            if name in codings and os.path.isfile(path + suffix):
+                sent, coding = path + suffix, name
+                break
+        try:
+            f = open(sent, "rb")
+        except OSError:
+            self.send_error(403)
+            return None
+        stat = os.fstat(f.fileno())
+        etag = f'"{stat.st_size:x}-{stat.st_mtime_ns:x}{"-" + coding if coding else ""}"'
+        modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
+        unchanged = self.headers.get("If-None-Match") == etag if "If-None-Match" in self.headers \
+            else self.headers.get("If-Modified-Since") == modified
+        self.send_response(304 if unchanged else 200)
+        self.send_header("Content-Type", self.guess_type(path))
+        if coding:
+            self.send_header("Content-Encoding", coding)
+        if any(os.path.isfile(path + suffix) for _, suffix in ENCODINGS):
+            self.send_header("Vary", "Accept-Encoding")
+        self.send_header("ETag", etag)
+        self.send_header("Last-Modified", modified)
+        self.send_header("Cache-Control", "no-cache")
+        if unchanged:
+            f.close()
+            self.end_headers()
+            return None
+        self.send_header("Content-Length", str(stat.st_size))
+        self.end_headers()
+        return f
 
 
 def main():

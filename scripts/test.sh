@@ -78,7 +78,7 @@ elif [ "$mode" = windows ]; then
     ctest --output-on-failure --label-regex windows --timeout 1200
     exit
 elif [ "$mode" = web ]; then
-    express_install_missing mmdebstrap chromium chromium-driver python3-selenium
+    express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli
     source "$EXPRESS_ROOT/scripts/web.sh"
     express_web_build
     # The native build runs the browser tests.

@@ -10,7 +10,7 @@
 # the sample questions.
 
 EXPRESS_WEB_RELEASE=13
-EXPRESS_WEB_CHROOT_PACKAGES=(emscripten cmake ninja-build g++ patch xz-utils qt6-base-dev
+EXPRESS_WEB_CHROOT_PACKAGES=(emscripten cmake ninja-build g++ patch xz-utils brotli qt6-base-dev
     qt6-base-dev-tools fonts-liberation)
 
 # express_web_build: builds the site. As root itself; through sudo otherwise, the files made

@@ -8,6 +8,8 @@ question file, what screen readers are given, and that nothing leaves the page.
 
 python3 tst_web.py SITE FIXED_TEXTS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest options]"""
 
+import gzip
+import http.client
 import json
 import os
 import re
@@ -16,7 +18,6 @@ import socket
 import subprocess
 import sys
 import unittest
-import urllib.request
 import zipfile
 
 from selenium.webdriver.common.by import By
@@ -315,7 +316,20 @@ class Hosting(unittest.TestCase):
         self.assertIn("GNU GENERAL PUBLIC LICENSE", licence)
         self.assertIn("Version 3, 29 June 2007", licence)
 
-    def test_the_preview_server_answers_this_machine_alone(self):
+    def test_each_large_file_lies_beside_its_precompressed_copies(self):
+        for name in ("express-test.js", "express-test.wasm", "qtloader.js"):
+            with self.subTest(file=name):
+                with open(os.path.join(SITE, name), "rb") as f:
+                    original = f.read()
+                with open(os.path.join(SITE, name + ".gz"), "rb") as f:
+                    self.assertEqual(gzip.decompress(f.read()), original)
+                unpacked = subprocess.run(["brotli", "-d", "-c", os.path.join(SITE, name + ".br")],
+                                          capture_output=True, check=True).stdout
+                self.assertEqual(unpacked, original)
+                self.assertLess(os.path.getsize(os.path.join(SITE, name + ".br")),
+                                os.path.getsize(os.path.join(SITE, name + ".gz")))
+
+    def test_the_preview_server_serves_as_a_host_should(self):
         serve = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                              "serve-web.py")
         server = subprocess.Popen([sys.executable, serve, SITE, "0"], stdout=subprocess.PIPE,
@@ -326,10 +340,35 @@ class Hosting(unittest.TestCase):
         port = re.search(r"http://127\.0\.0\.1:(\d+)/", said)
         self.assertTrue(port, said)
         port = int(port.group(1))
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/express-test.wasm") as response:
-            self.assertEqual(response.headers["Content-Type"], "application/wasm")
-            with open(os.path.join(SITE, "express-test.wasm"), "rb") as f:
-                self.assertEqual(response.read(), f.read())
+
+        def get(path, **headers):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+            self.addCleanup(connection.close)
+            connection.request("GET", path, headers=headers)
+            response = connection.getresponse()
+            return response, response.read()
+
+        # The precompressed file the browser takes, brotli first, each as WebAssembly.
+        for accept, coding, suffix in (("gzip, deflate, br", "br", ".br"), ("gzip", "gzip", ".gz"),
+                                       ("br;q=0, gzip", "gzip", ".gz"), ("identity", None, "")):
+            with self.subTest(accept=accept):
+                response, body = get("/express-test.wasm", **{"Accept-Encoding": accept})
+                self.assertEqual(response.status, 200)
+                self.assertEqual(response.headers["Content-Type"], "application/wasm")
+                self.assertEqual(response.headers["Content-Encoding"], coding)
+                self.assertEqual(response.headers["Vary"], "Accept-Encoding")
+                with open(os.path.join(SITE, "express-test.wasm" + suffix), "rb") as f:
+                    self.assertEqual(body, f.read())
+        # Asked again on every load, and nothing sent again that the browser has.
+        for path in ("/", "/index.html", "/q.txt", "/express-test.js"):
+            with self.subTest(path=path):
+                response, _ = get(path, **{"Accept-Encoding": "br"})
+                self.assertEqual(response.status, 200)
+                self.assertEqual(response.headers["Cache-Control"], "no-cache")
+                etag = response.headers["ETag"]
+                self.assertTrue(etag and response.headers["Last-Modified"])
+                again, body = get(path, **{"Accept-Encoding": "br", "If-None-Match": etag})
+                self.assertEqual((again.status, body), (304, b""))
         # Another address of this machine's own loopback network: a server listening on every
         # address, other machines' way in included, would answer there too.
         with self.assertRaises(ConnectionRefusedError):

@@ -3,14 +3,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 """The web build in a real browser: a copy of the site served from 127.0.0.1 on a port of its
-own, and Debian's Chromium, headless, with a profile of its own, driven through chromedriver.
+own, as scripts/serve-web.py serves it, and Debian's Chromium, headless, with a profile of its own, driven through chromedriver.
 
 The program paints into a canvas; where each of its widgets stands is read from the elements
 it gives the page for screen readers, which stand under the widgets. A click or a tap goes to
 that place on the canvas, as a user's would, and keys go to whatever has the page's focus."""
 
 import functools
-import http.server
+import importlib.util
 import json
 import os
 import shutil
@@ -38,9 +38,19 @@ def wait_until(condition, timeout=TIMEOUT, what="the condition"):
         time.sleep(0.05)
 
 
-class _Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+def _serve_web():
+    """scripts/serve-web.py, the server a user previews the site with, as a module."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                        "serve-web.py")
+    spec = importlib.util.spec_from_file_location("serve_web", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class _Handler(_serve_web().Handler):
+    """The site as serve-web.py serves it (its precompressed files, its types and its cache
+    headers), with each request noted and the files the test forbids refused."""
 
     def do_GET(self):
         self.server.requests.append(self.path)

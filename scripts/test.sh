@@ -78,7 +78,8 @@ elif [ "$mode" = windows ]; then
     ctest --output-on-failure --label-regex windows --timeout 1200
     exit
 elif [ "$mode" = web ]; then
-    express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli
+    express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli nginx \
+        libnginx-mod-http-brotli-static
     source "$EXPRESS_ROOT/scripts/web.sh"
     express_web_build
     # The native build runs the browser tests.

@@ -22,7 +22,7 @@ import zipfile
 
 from selenium.webdriver.common.by import By
 
-from webpage import Browser, Page, Site, wait_until
+from webpage import Browser, Nginx, Page, Site, wait_until
 
 SITE, FIXED, SAMPLE, SCREENSHOTS = sys.argv[1:5]
 del sys.argv[1:5]
@@ -227,6 +227,7 @@ class QuestionFiles(WebTest):
     def run_with(self, questions):
         self.site.close()
         self.site = Site(SITE, questions)
+        self.addCleanup(self.site.close)
         self.page = Page(self.browser, self.site)
         self.page.open()
         self.page.click(text("Frm1", "button"))
@@ -289,7 +290,7 @@ class Privacy(WebTest):
             # Data the page holds itself (Qt's own icons) goes nowhere.
             if document.startswith(self.site.origin + "/"):
                 self.assertTrue(url.startswith((self.site.origin + "/", "data:", "blob:")), url)
-        self.assertEqual(sorted(set(self.site.server.requests)),
+        self.assertEqual(sorted(set(self.site.requests())),
                          sorted({"/index.html", "/express-test.js", "/express-test.wasm",
                                  "/qtloader.js", "/q.txt", "/express-test.png"}))
         self.assertEqual(self.page.driver.get_cookies(), [])
@@ -340,7 +341,18 @@ class Hosting(unittest.TestCase):
         port = re.search(r"http://127\.0\.0\.1:(\d+)/", said)
         self.assertTrue(port, said)
         port = int(port.group(1))
+        self.assert_served_as_a_host_should(port)
+        # Another address of this machine's own loopback network: a server listening on every
+        # address, other machines' way in included, would answer there too.
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.2", port), timeout=10).close()
 
+    def test_nginx_serves_as_a_host_should_with_the_shipped_configuration(self):
+        site = Nginx(SITE)
+        self.addCleanup(site.close)
+        self.assert_served_as_a_host_should(int(site.origin.rsplit(":", 1)[1]))
+
+    def assert_served_as_a_host_should(self, port):
         def get(path, **headers):
             connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
             self.addCleanup(connection.close)
@@ -356,7 +368,7 @@ class Hosting(unittest.TestCase):
                 self.assertEqual(response.status, 200)
                 self.assertEqual(response.headers["Content-Type"], "application/wasm")
                 self.assertEqual(response.headers["Content-Encoding"], coding)
-                self.assertEqual(response.headers["Vary"], "Accept-Encoding")
+                self.assertIn("Accept-Encoding", response.headers.get("Vary", ""))
                 with open(os.path.join(SITE, "express-test.wasm" + suffix), "rb") as f:
                     self.assertEqual(body, f.read())
         # Asked again on every load, and nothing sent again that the browser has.
@@ -369,10 +381,6 @@ class Hosting(unittest.TestCase):
                 self.assertTrue(etag and response.headers["Last-Modified"])
                 again, body = get(path, **{"Accept-Encoding": "br", "If-None-Match": etag})
                 self.assertEqual((again.status, body), (304, b""))
-        # Another address of this machine's own loopback network: a server listening on every
-        # address, other machines' way in included, would answer there too.
-        with self.assertRaises(ConnectionRefusedError):
-            socket.create_connection(("127.0.0.2", port), timeout=10).close()
 
 
 def words(text):

@@ -14,7 +14,9 @@ import importlib.util
 import json
 import os
 import shutil
+import socket
 import socketserver
+import subprocess
 import tempfile
 import threading
 import time
@@ -64,33 +66,133 @@ class _Handler(_serve_web().Handler):
 
 
 class Site:
-    """The site's files in a folder of the test's own, served on a free port of 127.0.0.1.
-    `questions` is the q.txt to serve: bytes, None for none, or "forbidden" for a file the
-    server refuses (403)."""
+    """The site's files in a folder of the test's own, served on a free port of 127.0.0.1: by
+    serve-web.py's handler, in this process, or where EXPRESS_WEB_SERVER says "nginx", by
+    Debian's nginx with the configuration the site carries (Nginx). `questions` is the q.txt to
+    serve: bytes, None for none, or "forbidden" for a file the server refuses (403)."""
+
+    def __new__(cls, *args, **kwargs):
+        if cls is Site and os.environ.get("EXPRESS_WEB_SERVER") == "nginx":
+            return super().__new__(Nginx)
+        return super().__new__(cls)
 
     def __init__(self, source, questions=b"sample"):
         self.folder = tempfile.mkdtemp(prefix="express-web-site.")
         shutil.copytree(source, self.folder, dirs_exist_ok=True)
         q = os.path.join(self.folder, "q.txt")
+        self.forbidden = set()
+        if questions is None:
+            os.remove(q)
+        elif questions == "forbidden":
+            self.forbidden.add("q.txt")
+        elif questions != b"sample":
+            with open(q, "wb") as f:
+                f.write(questions)
+        self.origin = f"http://127.0.0.1:{self.start()}"
+
+    def start(self):
+        """Starts the server; returns its port."""
         handler = functools.partial(_Handler, directory=self.folder)
         self.server = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
         self.server.daemon_threads = True
         self.server.requests = []
-        self.server.forbidden = set()
-        if questions is None:
-            os.remove(q)
-        elif questions == "forbidden":
-            self.server.forbidden.add("q.txt")
-        elif questions != b"sample":
-            with open(q, "wb") as f:
-                f.write(questions)
-        self.origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.server.forbidden = self.forbidden
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
+        return self.server.server_address[1]
+
+    def requests(self):
+        """The paths asked for, in order."""
+        return list(self.server.requests)
 
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+NGINX_BROTLI = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so"
+
+
+class Nginx(Site):
+    """The site behind Debian's nginx, as a host would serve it: the site's own
+    nginx-express-test.conf in a server of the test's own, on a port of its own, with its
+    files, logs and process all the test's. A forbidden file is one nginx may not read."""
+
+    def start(self):
+        if not shutil.which("nginx"):
+            raise AssertionError("nginx is missing: install the package nginx")
+        if not os.path.exists(NGINX_BROTLI):
+            raise AssertionError("nginx's brotli_static is missing: install the package "
+                                 "libnginx-mod-http-brotli-static")
+        self.run = tempfile.mkdtemp(prefix="express-web-nginx.")
+        # Root's nginx reads the site as nobody, as a host's workers would.
+        os.chmod(self.folder, 0o755)
+        for name in self.forbidden:
+            os.chmod(os.path.join(self.folder, name), 0)
+        root = os.geteuid() == 0 if hasattr(os, "geteuid") else False
+        for attempt in range(20):
+            with socket.socket() as probe:
+                probe.bind(("127.0.0.1", 0))
+                port = probe.getsockname()[1]
+            conf = os.path.join(self.run, "nginx.conf")
+            with open(conf, "w") as f:
+                f.write(f"""
+load_module {NGINX_BROTLI};
+daemon off;
+worker_processes 1;
+pid {self.run}/nginx.pid;
+error_log {self.run}/error.log;
+{"user nobody nogroup;" if root else ""}
+events {{}}
+http {{
+    log_format paths $request_uri;
+    access_log {self.run}/access.log paths;
+    client_body_temp_path {self.run}/body;
+    proxy_temp_path {self.run}/proxy;
+    fastcgi_temp_path {self.run}/fastcgi;
+    uwsgi_temp_path {self.run}/uwsgi;
+    scgi_temp_path {self.run}/scgi;
+    server {{
+        listen 127.0.0.1:{port};
+        root {self.folder};
+        include {self.folder}/nginx-express-test.conf;
+    }}
+}}
+""")
+            self.process = subprocess.Popen(["nginx", "-p", self.run, "-c", conf, "-e",
+                                             os.path.join(self.run, "error.log")],
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+            def answers():
+                if self.process.poll() is not None:
+                    return "ended"
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    return "up"
+                except OSError:
+                    return None
+
+            if wait_until(answers, what="nginx to answer") == "up":
+                return port
+            with open(os.path.join(self.run, "error.log")) as f:
+                log = f.read()
+            if "Address already in use" not in log:  # another took the port between: again
+                raise AssertionError(f"nginx did not start: {log}")
+        raise AssertionError("nginx found no free port")
+
+    def requests(self):
+        with open(os.path.join(self.run, "access.log")) as f:
+            return [line.strip() for line in f if line.strip()]
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.run, ignore_errors=True)
         shutil.rmtree(self.folder, ignore_errors=True)
 
 

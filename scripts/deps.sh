@@ -37,22 +37,23 @@ express_install_missing() {
         sudo=(sudo)
     fi
     echo "Устанавливаю пакеты: ${missing[*]}"
-    express_apt_wait "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
-        express_apt_wait "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    # apt's messages in English, which express_apt_wait reads; set past sudo, which would drop
+    # them from the environment.
+    express_apt_wait "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        express_apt_wait "${sudo[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
             apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# express_apt_wait COMMAND...: runs an apt-get command line, and while another package manager
-# holds apt's or dpkg's lock (an update in the background, another copy of these scripts) runs
-# it again, for up to EXPRESS_APT_WAIT seconds (600), saying what it waits for. Any other
-# failure, or a lock that never comes, fails at once with apt's own words.
+# express_apt_wait COMMAND...: runs an apt-get command line that speaks English, and while
+# another package manager holds apt's or dpkg's lock (an update in the background, another copy
+# of these scripts) runs it again, for up to EXPRESS_APT_WAIT seconds (600), saying what it
+# waits for. Any other failure, or a lock that never comes, fails at once with apt's own words.
 express_apt_wait() {
     local wait=${EXPRESS_APT_WAIT:-600}
     local deadline=$((SECONDS + wait)) said=0 errors rc
     errors=$(mktemp)
     while :; do
-        # apt's messages in English, the ones looked for below.
-        LC_ALL=C "$@" 2>"$errors" && rc=0 || rc=$?
+        "$@" 2>"$errors" && rc=0 || rc=$?
         if [ $rc -eq 0 ] || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$errors"; then
             cat "$errors" >&2
             rm -f "$errors"

@@ -763,6 +763,9 @@ void TestWindows::everySampleQuestionFitsItsBox()
 // found by painting: the words cut near the box's edge, and a few narrow letters after them.
 void TestWindows::questionOverflowIsMeasuredToThePixel()
 {
+#if defined(Q_OS_WIN)
+    QSKIP("qfile.exe checks no widths: on Windows it has no fonts to measure with");
+#endif
     startTest();
     QLineEdit* box = set_->frm4()->Text1;
     const qreal room = questionRoom(box).width();

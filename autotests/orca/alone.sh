@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # alone.sh ORCA-ARGUMENTS...: Orca in a process namespace of its own. Orca will not start while
-# it sees another Orca of the same user (it asks pgrep), and from the machine's own namespace it
+# it sees another Orca of the same user in its process list, and from the machine's own namespace it
 # sees every one: another suite's, a chroot's, the user's own. In here it sees only itself, and
 # is seen by none. The namespace ends with this script's unshare, and Orca and all it started
 # with it: a test stops Orca by killing unshare (SIGKILL; unshare ignores SIGTERM, leaving that

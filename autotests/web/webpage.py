@@ -44,9 +44,9 @@ def _serve_web():
     """scripts/serve-web.py, the server a user previews the site with, as a module."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                         "serve-web.py")
-    spec = importlib.util.spec_from_file_location("serve_web", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("serve_web", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

@@ -4,6 +4,7 @@
 
 #include "answers.h"
 #include "fixedtexts.h"
+#include "twips.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -473,31 +474,10 @@ void TestWindows::layoutFollowsTheTwipTable_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("twips");
-    auto row = [](const char* window, const char* control, QRect twips) {
-        QTest::addRow("%s.%s", window, control) << window << control << twips;
-    };
-    row("Frm1", "", {0, 0, 6135, 3225});
-    row("Frm1", "Cmd1", {1920, 2520, 2295, 495});
-    row("Frm1", "Lbl1", {360, 360, 5415, 1815});
-    row("Frm2", "", {0, 0, 5055, 3660});
-    row("Frm2", "Label1", {240, 240, 4575, 2775});
-    row("Frm2", "Cmd1", {3840, 3240, 855, 375});
-    row("Frm4", "", {0, 0, 9165, 3615});
-    row("Frm4", "Text1", {240, 240, 8655, 615});
-    for (int i = 0; i < 6; ++i)
-        row("Frm4", qPrintable(QString("Option%1").arg(i + 1)), {1080, 1200 + 360 * i, 5300, 260});
-    row("Frm4", "Cmd1", {7320, 2880, 885, 375});
-    row("Frm4", "Cmd4", {7320, 2280, 885, 375});
-    for (const char* w : {"Frm8", "Frm5", "Frm6", "Frm7"})
-        row(w, "", {0, 0, 5055, 3660});
-    row("Frm8", "Cmd1", {3960, 3240, 855, 375});
-    row("Frm8", "Label1", {240, 240, 4575, 2775});
-    row("Frm5", "Cmd1", {3840, 3240, 855, 375});
-    row("Frm5", "Label1", {240, 240, 4455, 2775});
-    row("Frm6", "cmd5", {3840, 3240, 855, 375});
-    row("Frm6", "Label1", {240, 240, 4455, 2895});
-    row("Frm7", "Cmd1", {3960, 3240, 735, 375});
-    row("Frm7", "Label1", {120, 120, 4695, 3015});
+    for (const twips::Place& p : twips::kPlaces) {
+        QTest::addRow("%s.%s", p.window, p.control)
+            << p.window << p.control << QRect(p.left, p.top, p.width, p.height);
+    }
 }
 
 void TestWindows::layoutFollowsTheTwipTable()

@@ -2,12 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The table of fixed texts as JSON, for the browser tests, which are written in Python: one
-// witness for every test, whatever its language.
+// The table of fixed texts as JSON, or with "twips" the twip table, for the tests written in
+// Python (the browser's, and the Windows screen reader's view): one witness for every test,
+// whatever its language.
 
-#include "../fixedtexts.h"
+#include "fixedtexts.h"
+#include "twips.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -45,8 +48,28 @@ void printString(const char* text)
 
 } // namespace
 
-int main()
+void printTwips()
 {
+    std::printf("[\n");
+    bool first = true;
+    for (const twips::Place& p : twips::kPlaces) {
+        std::printf(first ? "  " : ",\n  ");
+        first = false;
+        std::printf("{\"window\": ");
+        printString(p.window);
+        std::printf(", \"control\": ");
+        printString(p.control);
+        std::printf(", \"twips\": [%d, %d, %d, %d]}", p.left, p.top, p.width, p.height);
+    }
+    std::printf("\n]\n");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "twips") == 0) {
+        printTwips();
+        return 0;
+    }
     std::printf("[\n");
     bool first = true;
     for (const fixed::Text& text : fixed::kTexts) {

@@ -1036,6 +1036,11 @@ void TestWindows::everyControlHasANameAndItsRole()
     QCOMPARE(bar->childCount(), 2);
     QCOMPARE(bar->child(0)->text(QAccessible::Name), "Выход");
     QCOMPARE(bar->child(1)->text(QAccessible::Name), "Справка");
+    // The menu it opens is named after it.
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(set_->frm1()->findChild<QMenu*>("mnuTestSpravka"))
+            ->text(QAccessible::Name),
+        "Справка");
 }
 
 void TestWindows::everyWindowHasTheIcon()

@@ -33,6 +33,9 @@ Frm1::Frm1(QWidget* parent) : QWidget(parent)
     mnuTestExit->setObjectName("mnuTestExit");
     QMenu* mnuTestSpravka = menuBar_->addMenu(QString::fromUtf8(texts::kMenuHelp));
     mnuTestSpravka->setObjectName("mnuTestSpravka");
+    // An open menu is named after the item that opened it, as the system's own menus are: a
+    // screen reader on Windows announces the menu by that name.
+    mnuTestSpravka->setAccessibleName(QString::fromUtf8(texts::kMenuHelp).remove(QLatin1Char('&')));
     mnuTestSpravkaProgramm = mnuTestSpravka->addAction(QString::fromUtf8(texts::kMenuAbout));
     mnuTestSpravkaProgramm->setObjectName("mnuTestSpravkaProgramm");
 

@@ -64,6 +64,8 @@ VERDICT = "Frm5"
 
 # What Wine's UI Automation cannot give: each is checked wherever the platform gives it.
 NOT_CHECKED_HERE = set()
+# The windows whose tree has been printed, once each.
+SHOWN = set()
 
 
 class KeysOnlyRun(unittest.TestCase):
@@ -76,6 +78,9 @@ class KeysOnlyRun(unittest.TestCase):
     def assert_window(self, window, name, dialog, hidden=()):
         """The window's caption, its kind, and every control where the twip table puts it; the
         hidden ones not in the tree at all."""
+        if name not in SHOWN:
+            SHOWN.add(name)
+            print(f"{name}:\n{window.dump()}", file=sys.stderr)
         self.assertEqual(window["name"], text(name, "caption"), window.dump())
         self.assertEqual(window["type"], "Window")
         # A dialog is read with its text as it opens; a main window is not.
@@ -123,11 +128,11 @@ class KeysOnlyRun(unittest.TestCase):
         return found[0]
 
     def assert_named(self, window):
-        """Every element a screen reader announces has a name. The menu bar, an open menu and a
-        client area only hold others, and are announced by what they hold."""
+        """Every element a screen reader announces has a name. The menu bar and the start
+        window's client area only hold others, and are announced by what they hold."""
         for e in window.walk():
-            if e["type"] in ("MenuBar", "Menu") or (e["type"] == "Group" and e is not window
-                                                     and e.parent is window and not e["aid"]):
+            if e["type"] == "MenuBar" or (e["type"] == "Group" and e.parent is window
+                                          and not e["aid"]):
                 continue
             self.assertTrue(e["name"], f'an unnamed {e["type"]} in\n{window.dump()}')
 
@@ -170,6 +175,8 @@ class KeysOnlyRun(unittest.TestCase):
         opened = p.wait(lambda t: any(e["type"] == "Menu" and e.focused()
                                       for w in t for e in w.walk()), "the Help menu, open")
         menu = next(e for w in opened for e in w.walk() if e["type"] == "Menu")
+        # Named after its item, as the system's own menus are.
+        self.assertEqual(menu["name"], items[1][0], menu.dump())
         self.assertEqual([(e["name"], e["key"]) for e in menu.children], items[2:])
         self.assertTrue(menu.children[0]["focus"], menu.dump())
 
@@ -234,25 +241,36 @@ class KeysOnlyRun(unittest.TestCase):
                 and focused["type"] == "Edit" and group["description"] == QUESTION_TEXTS[n - 1])
 
     def answer(self, n, score):
-        """Tab into the answers, the arrows to the score, Space, Tab to Ок."""
+        """Tab into the answers, the arrows to the score, Space, Tab past Выход to Ок. Each tree
+        read costs Wine some two seconds, so the focus is read after every key for the first
+        and the last question; for the others once the answer is chosen, where it must stand on
+        that answer, and the next question shows that Space met Ок."""
         p = self.program
+        detailed = n in (1, 20)
 
         def focused_answer(tree):
             test = next((w for w in tree if w["name"] == TEST), None)
             focused = test.focused() if test else None
             return focused if focused and focused["type"] == "RadioButton" else None
 
-        p.keys(TEST, "Tab")
-        at = ANSWERS.index(focused_answer(p.wait(focused_answer, "the focus on an answer"))["name"])
-        while at != score:
-            step = 1 if score > at else -1
-            p.keys(TEST, "Down" if step > 0 else "Up")
-            at += step
-            p.wait(lambda t: (f := focused_answer(t)) and f["name"] == ANSWERS[at],
-                   f"the focus on «{ANSWERS[at]}»")
+        if detailed:
+            p.keys(TEST, "Tab")
+            at = ANSWERS.index(focused_answer(p.wait(focused_answer,
+                                                     "the focus on an answer"))["name"])
+            while at != score:
+                step = 1 if score > at else -1
+                p.keys(TEST, "Down" if step > 0 else "Up")
+                at += step
+                p.wait(lambda t: (f := focused_answer(t)) and f["name"] == ANSWERS[at],
+                       f"the focus on «{ANSWERS[at]}»")
+            p.keys(TEST, "space")
+        else:
+            # Tab enters the answers where the last question left them.
+            before = SCORES[n - 2]
+            arrows = ["Down"] * (score - before) + ["Up"] * (before - score)
+            p.keys(TEST, "Tab", *arrows, "space")
 
         # Space chooses it: Ок comes, the focus stays on the choice.
-        p.keys(TEST, "space")
         tree = p.wait(lambda t: any(b["name"] == OK for w in t for b in w.find(type="Button")),
                       f"Ок, once question {n} has an answer")
         test = next(w for w in tree if w["name"] == TEST)
@@ -262,13 +280,15 @@ class KeysOnlyRun(unittest.TestCase):
         for i, radio in enumerate(test.find(type="RadioButton")):
             self.assert_where_given(radio, "IsSelected", i == score)
 
-        # Tab past Выход to Ок.
-        p.keys(TEST, "Tab")
-        p.wait(lambda t: any(w.focused() and w.focused()["name"] == EXIT for w in t),
-               f"the focus on «{EXIT}»")
-        p.keys(TEST, "Tab")
-        p.wait(lambda t: any(w.focused() and w.focused()["name"] == OK for w in t),
-               f"the focus on «{OK}»")
+        if detailed:
+            p.keys(TEST, "Tab")
+            p.wait(lambda t: any(w.focused() and w.focused()["name"] == EXIT for w in t),
+                   f"the focus on «{EXIT}»")
+            p.keys(TEST, "Tab")
+            p.wait(lambda t: any(w.focused() and w.focused()["name"] == OK for w in t),
+                   f"the focus on «{OK}»")
+        else:
+            p.keys(TEST, "Tab", "Tab")
 
 
 if __name__ == "__main__":

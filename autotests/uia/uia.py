@@ -196,6 +196,7 @@ class Program:
         return self.program.wait(timeout)
 
     def close(self):
+        self.client.stdin.close()
         subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True)
         for process in reversed(self.processes):
             if process.poll() is None:

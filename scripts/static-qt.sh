@@ -34,7 +34,7 @@ EXPRESS_QT_WEB_OPTIONS=(
 )
 # Our changes to Qt for WebAssembly, applied to its source in this order.
 EXPRESS_QT_WEB_PATCHES=("$EXPRESS_ROOT/scripts/qt-wasm-accessibility.patch"
-    "$EXPRESS_ROOT/scripts/qt-wasm-window-icon.patch")
+    "$EXPRESS_ROOT/scripts/qt-wasm-window-icon.patch" "$EXPRESS_ROOT/scripts/qt-wasm-csp.patch")
 
 # The files a whole static Qt has; a cache without any of them is half-built.
 express_qt_complete() {

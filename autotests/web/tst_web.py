@@ -78,7 +78,16 @@ class WebTest(unittest.TestCase):
         self.addCleanup(self.site.close)
         self.browser = Browser(phone=self.phone)
         self.addCleanup(self.browser.close)
+        # Run before the browser closes: whatever the test did, the page's policy refused
+        # nothing the program or its page needed.
+        self.addCleanup(lambda: self.assertEqual(self.policy_violations(), []))
         self.page = Page(self.browser, self.site)
+
+    def policy_violations(self):
+        """What the browser has logged, since it was last asked, of requests and code the
+        page's Content-Security-Policy refused."""
+        return [e["message"] for e in self.browser.driver.get_log("browser")
+                if "Content Security Policy" in e["message"]]
 
     def shoot(self, name):
         # Each caption's icon, the program's own, comes a frame after its window.
@@ -291,13 +300,43 @@ class Privacy(WebTest):
             if document.startswith(self.site.origin + "/"):
                 self.assertTrue(url.startswith((self.site.origin + "/", "data:", "blob:")), url)
         self.assertEqual(sorted(set(self.site.requests())),
-                         sorted({"/index.html", "/express-test.js", "/express-test.wasm",
-                                 "/qtloader.js", "/q.txt", "/express-test.png"}))
+                         sorted({"/index.html", "/express-page.js", "/express-test.css",
+                                 "/express-test.js", "/express-test.wasm", "/qtloader.js",
+                                 "/q.txt", "/express-test.png"}))
         self.assertEqual(self.page.driver.get_cookies(), [])
         storage = self.page.driver.execute_script(
             "return (async () => [localStorage.length, sessionStorage.length,"
             " (await indexedDB.databases()).length])()")
         self.assertEqual(storage, [0, 0, 0])
+
+
+    def test_the_page_refuses_every_other_origin(self):
+        """The browser itself keeps the promise: a request from the page to another origin, by
+        fetch or as an image, never leaves it."""
+        other = socket.create_server(("127.0.0.1", 0))
+        self.addCleanup(other.close)
+        other.settimeout(0)
+        address = f"http://127.0.0.1:{other.getsockname()[1]}/"
+        self.page.open()
+        outcome = self.page.driver.execute_async_script("""
+            const [address, done] = arguments;
+            const fetched = fetch(address + "data").then(() => "answered",
+                                                         error => error.name);
+            const shown = new Promise(resolve => {
+              const image = new Image();
+              image.onload = () => resolve("shown");
+              image.onerror = () => resolve("refused");
+              image.src = address + "image.png";
+            });
+            Promise.all([fetched, shown]).then(done);
+        """, address)
+        self.assertEqual(outcome, ["TypeError", "refused"])
+        with self.assertRaises(BlockingIOError):
+            other.accept()
+        refused = self.policy_violations()
+        for directive in ("connect-src", "img-src"):
+            self.assertTrue(any(directive in m and address in m for m in refused),
+                            f"{directive}: {refused}")
 
 
 class Hosting(unittest.TestCase):

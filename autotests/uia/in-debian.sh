@@ -49,5 +49,6 @@ express_debian_enter "$root" "
     x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Wpedantic -municode -static \
         -o \"\$client\" '$here/uiatree.cpp' -lole32 -loleaut32 -luuid
     cd '$here'
-    python3 tst_uia.py '$program' \"\$client\" '$fixed' '$twips' '$questions'
+    # -B: nothing written into the checkout.
+    python3 -B tst_uia.py '$program' \"\$client\" '$fixed' '$twips' '$questions'
 " "${folders[@]}"

@@ -7,7 +7,7 @@
 // What differs between the places the program runs, and nothing else: how a window is put on
 // screen, how the program ends, and how a failure is shown. One implementation is built in:
 // platform_desktop.cpp (Linux, Windows) or web/platform_web.cpp (a browser page, whose shell
-// web/index.html.in also puts the site's q.txt into the working directory before the program
+// web/express-page.js also puts the site's q.txt into the working directory before the program
 // starts, so that questions/ reads it as it reads a desktop one).
 
 #include <QString>

@@ -8,12 +8,96 @@
 
 // What the page tells a program that loads it: the status the test ended with (0: by the
 // user, 1: no questions, 2: a failure), as the desktop program's exit status.
+// The first screen: the start window's caption and introduction, from the moment the page
+// comes, and how much of the program has come. The program's first window takes its place.
+const first = document.getElementById("loading");
+const progress = document.getElementById("progress");
+const progressText = document.getElementById("progress-text");
+const retry = document.getElementById("retry");
+retry.addEventListener("click", () => location.reload());
+// No byte for this long: the download has stopped, and the page says so.
+const STALL_MS = 15000;
+
+function say(text, fraction) {
+  progressText.textContent = text;
+  progress.setAttribute("aria-valuetext", text);
+  if (fraction !== undefined) {
+    const percent = Math.round(fraction * 100);
+    progress.setAttribute("aria-valuenow", String(percent));
+    progress.firstElementChild.style.width = percent + "%";
+  }
+}
+
+function trouble(text) {
+  say(text);
+  progress.removeAttribute("aria-valuenow");
+  first.classList.add("trouble");
+  retry.hidden = false;
+}
+
+const megabytes = bytes => (bytes / 1e6).toFixed(1).replace(".", ",");
+
+// The program, fetched here so that the page can count what has come, and compiled as it comes.
+// The count is of the program's own bytes, whose number the page is built with; over the wire
+// they may come compressed, and then the wire's share is shown by the same fraction.
+function fetchProgram() {
+  const size = Number(progress.dataset.bytes);
+  return fetch("express-test.wasm", { credentials: "omit" }).then(response => {
+    if (!response.ok)
+      throw new Error(`HTTP ${response.status}`);
+    const length = Number(response.headers.get("Content-Length")) || 0;
+    const encoded = response.headers.has("Content-Encoding");
+    const wire = encoded ? length : length || size;
+    const reader = response.body.getReader();
+    let received = 0;
+    let lastByte = Date.now();
+    const watch = setInterval(() => {
+      if (Date.now() - lastByte > STALL_MS) {
+        clearInterval(watch);
+        reader.cancel(new Error("stalled"));
+        trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
+      }
+    }, 1000);
+    const counted = new ReadableStream({
+      async pull(controller) {
+        let chunk;
+        try {
+          chunk = await reader.read();
+        } catch (error) {
+          clearInterval(watch);
+          controller.error(error);
+          return;
+        }
+        if (chunk.done) {
+          clearInterval(watch);
+          say("Подготовка теста…", 1);
+          controller.close();
+          return;
+        }
+        received += chunk.value.length;
+        lastByte = Date.now();
+        const fraction = Math.min(1, received / size);
+        say(wire ? `Загрузка: ${megabytes(fraction * wire)} из ${megabytes(wire)} МБ`
+                 : `Загрузка: ${Math.round(fraction * 100)} %`, fraction);
+        controller.enqueue(chunk.value);
+      },
+    });
+    return WebAssembly.compileStreaming(
+      new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+  });
+}
+
 window.expressTest = {
   status: null,
+  // The program's first window is on screen: the first screen gives it its place.
+  shown() {
+    requestAnimationFrame(() => { first.hidden = true; });
+  },
   ended(status) {
     this.status = status;
     document.documentElement.dataset.status = String(status);
     document.getElementById("screen").hidden = true;
+    first.hidden = true;
     document.getElementById("ended").hidden = false;
     document.getElementById("again").focus();
   },
@@ -21,9 +105,8 @@ window.expressTest = {
 document.getElementById("again").addEventListener("click", () => location.reload());
 
 (async () => {
-  const loading = document.getElementById("loading");
   if (typeof WebAssembly !== "object") {
-    loading.hidden = true;
+    first.hidden = true;
     document.getElementById("unsupported").hidden = false;
     return;
   }
@@ -34,12 +117,20 @@ document.getElementById("again").addEventListener("click", () => location.reload
     .then(response => response.ok ? response.arrayBuffer().then(bytes => new Uint8Array(bytes))
                                   : response.status === 404 ? null : "unreadable")
     .catch(() => "unreadable");
+  const program = fetchProgram();
+  // Failed already: the loader then waits for nothing.
+  program.catch(error => {
+    if (!retry.hidden)
+      return;
+    trouble("Не удалось загрузить тест. Попробуйте ещё раз.");
+    console.error(error);
+  });
   const screen = document.getElementById("screen");
   await qtLoad({
     qt: {
       containerElements: [screen],
       entryFunction: window.express_test_entry,
-      onLoaded: () => { loading.hidden = true; },
+      module: program,
       onExit: exit => window.expressTest.ended(exit.code ?? 2),
     },
     preRun: [module => {

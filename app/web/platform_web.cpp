@@ -12,12 +12,15 @@
 #include <QScreen>
 #include <QWidget>
 #include <emscripten.h>
+#include <utility>
 #include <vector>
 #include <windows/look.h>
 
-// The page's shell (index.html.in) shows the end of the test and keeps the status for whoever
+// The page's script (express-page.js) shows the end of the test and keeps the status for whoever
 // asks; a page has no process whose exit status anyone could read.
 EM_JS(void, express_ended, (int status), { globalThis.expressTest.ended(status); });
+// The program's first window is on screen: the page's first screen gives it its place.
+EM_JS(void, express_shown, (), { globalThis.expressTest.shown(); });
 
 namespace platform {
 namespace {
@@ -106,6 +109,9 @@ void present(QWidget* window)
     }
     window->raise();
     window->activateWindow();
+    static bool shown = false;
+    if (!std::exchange(shown, true))
+        express_shown();
 }
 
 void end(int status)

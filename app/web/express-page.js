@@ -51,9 +51,11 @@ function fetchProgram() {
     const reader = response.body.getReader();
     let received = 0;
     let lastByte = Date.now();
+    let stalled = false;
     const watch = setInterval(() => {
       if (Date.now() - lastByte > STALL_MS) {
         clearInterval(watch);
+        stalled = true;
         reader.cancel(new Error("stalled"));
         trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
       }
@@ -66,6 +68,10 @@ function fetchProgram() {
         } catch (error) {
           clearInterval(watch);
           controller.error(error);
+          return;
+        }
+        if (chunk.done && stalled) {
+          controller.error(new Error("stalled"));
           return;
         }
         if (chunk.done) {
@@ -117,21 +123,24 @@ document.getElementById("again").addEventListener("click", () => location.reload
     .then(response => response.ok ? response.arrayBuffer().then(bytes => new Uint8Array(bytes))
                                   : response.status === 404 ? null : "unreadable")
     .catch(() => "unreadable");
-  const program = fetchProgram();
-  // Failed already: the loader then waits for nothing.
-  program.catch(error => {
-    if (!retry.hidden)
-      return;
-    trouble("Не удалось загрузить тест. Попробуйте ещё раз.");
+  // Whatever went wrong first is what the first screen says.
+  const failed = error => {
+    if (retry.hidden)
+      trouble("Не удалось загрузить тест. Попробуйте ещё раз.");
     console.error(error);
-  });
+  };
+  let loaded = false;
+  const program = fetchProgram();
+  program.catch(failed);
   const screen = document.getElementById("screen");
-  await qtLoad({
+  qtLoad({
     qt: {
       containerElements: [screen],
       entryFunction: window.express_test_entry,
       module: program,
-      onExit: exit => window.expressTest.ended(exit.code ?? 2),
+      onLoaded: () => { loaded = true; },
+      // A program that never came has not ended the test: the first screen says what failed.
+      onExit: exit => loaded ? window.expressTest.ended(exit.code ?? 2) : failed(exit),
     },
     preRun: [module => {
       module.addRunDependency("q.txt");
@@ -146,5 +155,5 @@ document.getElementById("again").addEventListener("click", () => location.reload
         module.removeRunDependency("q.txt");
       });
     }],
-  });
+  }).catch(failed);
 })();

@@ -339,6 +339,41 @@ class Privacy(WebTest):
                             f"{directive}: {refused}")
 
 
+class Loading(WebTest):
+    """A download that goes wrong says so on the first screen, and offers to try again."""
+
+    def trouble(self):
+        state = self.page.driver.execute_script("""
+            const retry = document.getElementById("retry");
+            return retry.hidden ? null : [document.getElementById("progress-text").textContent,
+                                          document.activeElement === retry || null];
+        """)
+        return state
+
+    def try_again(self):
+        self.page.driver.find_element(By.ID, "retry").click()
+        wait_until(lambda: self.page.driver.execute_script(
+            "return document.getElementById('loading').hidden"), what="the program, loaded")
+        wait_until(lambda: self.page.window(START), what="the start window")
+
+    def test_a_stalled_download_says_so(self):
+        (stalled,) = self.site.hold("express-test.wasm", 0.2)
+        self.page.driver.get(self.site.origin + "/index.html")
+        said, _ = wait_until(self.trouble, timeout=60, what="the page to say the download stalled")
+        self.assertEqual(said, "Загрузка остановилась: от сайта нет ответа. "
+                               "Проверьте связь и попробуйте ещё раз.")
+        stalled.set()
+        self.try_again()
+
+    def test_a_program_the_server_refuses_says_so(self):
+        self.site.forbidden.add("express-test.wasm")
+        self.page.driver.get(self.site.origin + "/index.html")
+        said, _ = wait_until(self.trouble, what="the page to say the download failed")
+        self.assertEqual(said, "Не удалось загрузить тест. Попробуйте ещё раз.")
+        self.site.forbidden.clear()
+        self.try_again()
+
+
 class Hosting(unittest.TestCase):
     """The site as it leaves the build: the zip that carries it, and scripts/serve-web.py, the
     server a user previews it with (scripts/run.sh --web)."""
@@ -605,6 +640,71 @@ class Phone(WebTest):
         self.assert_fits("Frm7")
         self.page.tap(text("Frm7", "button"), verdict)
         self.assertEqual(self.page.wait_status(), 0)
+
+    def test_the_first_screen_comes_at_once_and_counts_the_download(self):
+        """Before the program has come: its start window's caption and introduction, legible on
+        the phone, and a progress bar that counts what has come over the wire; then the start
+        window in their place."""
+        ten, sixty = self.site.hold("express-test.wasm", 0.1, 0.6)
+        (questions,) = self.site.hold("q.txt")
+        self.page.driver.get(self.site.origin + "/index.html")
+        first = self.first_screen()
+        self.assertEqual(first["caption"], text("Frm1", "caption"))
+        self.assertEqual(first["introduction"], shown(text("Frm1", "label")).strip())
+        for part, size in first["sizes"].items():
+            # As the phone shows it: the page's pixels at the phone's scale.
+            self.assertGreaterEqual(size * first["scale"], 16, part)
+        self.assertLessEqual(first["width"], first["viewport"], "the page scrolls sideways")
+        nodes = self.page.tree()
+        bar = next((n for n in nodes if n["role"] == "progressbar"), None)
+        self.assertIsNotNone(bar, "no progress bar for a screen reader")
+        self.assertEqual(bar["name"], "Загрузка теста")
+
+        for fraction, go_on in ((0.1, ten), (0.6, sixty)):
+            said = wait_until(lambda: self.downloaded(fraction), what=f"{fraction:.0%} counted")
+            self.assertEqual(self.first_screen()["valuetext"], said)
+            self.page.screenshot(os.path.join(SCREENSHOTS,
+                                              f"web-phone-first-{round(fraction * 100)}.png"))
+            go_on.set()
+        # All of it has come; the program waits for its questions, and says it is getting ready.
+        wait_until(lambda: self.first_screen()["said"] == "Подготовка теста…",
+                   what="the word that the test is made ready")
+        self.page.screenshot(os.path.join(SCREENSHOTS, "web-phone-first-100.png"))
+        questions.set()
+        wait_until(lambda: self.page.window(START), what="the start window")
+        wait_until(lambda: self.first_screen()["hidden"], what="the first screen to give way")
+
+    def first_screen(self):
+        return self.page.driver.execute_script("""
+            const first = document.getElementById("loading");
+            const size = e => parseFloat(getComputedStyle(e).fontSize);
+            const bar = document.getElementById("progress");
+            return {caption: first.querySelector("h1").textContent,
+                    introduction: first.querySelector("p").textContent,
+                    sizes: {caption: size(first.querySelector("h1")),
+                            introduction: size(first.querySelector("p")),
+                            progress: size(document.getElementById("progress-text"))},
+                    scale: visualViewport.scale, width: document.documentElement.scrollWidth,
+                    viewport: innerWidth, hidden: first.hidden,
+                    said: document.getElementById("progress-text").textContent,
+                    valuetext: bar.getAttribute("aria-valuetext")};
+        """)
+
+    def downloaded(self, fraction):
+        """What the first screen says once `fraction` of the program has come over the wire."""
+        said = self.first_screen()["said"]
+        found = re.fullmatch(r"Загрузка: (\d+,\d) из (\d+,\d) МБ", said)
+        if not found:
+            return None
+        # The total is what goes over the wire: the program as it is, or one of its
+        # precompressed copies, whichever the server sends.
+        wire = {f"{os.path.getsize(os.path.join(SITE, 'express-test.wasm' + suffix)) / 1e6:.1f}"
+                .replace(".", ",") for suffix in ("", ".gz", ".br")}
+        self.assertIn(found.group(2), wire, said)
+        got, total = (float(n.replace(",", ".")) for n in found.groups())
+        # The page counts the program's own bytes and shows the wire's share by the same
+        # fraction; a compressed file's parts do not all shrink alike.
+        return said if abs(got - fraction * total) <= 0.15 * total else None
 
     def assert_fits(self, name):
         page = self.page.driver.execute_script(

@@ -61,6 +61,20 @@ class _Handler(_serve_web().Handler):
             return
         super().do_GET()
 
+    def copyfile(self, source, outputfile):
+        """A held file goes out up to each of its stops (fractions of what goes over the wire),
+        then nothing more until the test lets it go on."""
+        stops = self.server.held.pop(self.path.split("?")[0].lstrip("/"), [])
+        size = os.fstat(source.fileno()).st_size
+        try:
+            for fraction, go_on in stops:
+                outputfile.write(source.read(int(fraction * size) - source.tell()))
+                outputfile.flush()
+                go_on.wait(300)
+            super().copyfile(source, outputfile)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page gave up on it, or the test ended
+
     def log_message(self, *args):
         pass
 
@@ -81,6 +95,7 @@ class Site:
         shutil.copytree(source, self.folder, dirs_exist_ok=True)
         q = os.path.join(self.folder, "q.txt")
         self.forbidden = set()
+        self.holds = []
         if questions is None:
             os.remove(q)
         elif questions == "forbidden":
@@ -97,6 +112,7 @@ class Site:
         self.server.daemon_threads = True
         self.server.requests = []
         self.server.forbidden = self.forbidden
+        self.server.held = {}
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
         return self.server.server_address[1]
@@ -105,7 +121,18 @@ class Site:
         """The paths asked for, in order."""
         return list(self.server.requests)
 
+    def hold(self, name, *fractions):
+        """The next answer for the file stops at each fraction of it (none: before its first
+        byte), each until its event, returned in order, is set: a slow network, stopped where
+        the test wants it."""
+        stops = [(fraction, threading.Event()) for fraction in fractions or (0,)]
+        self.server.held[name] = stops
+        self.holds += [go_on for _, go_on in stops]
+        return [go_on for _, go_on in stops]
+
     def close(self):
+        for go_on in self.holds:
+            go_on.set()
         self.server.shutdown()
         self.server.server_close()
         shutil.rmtree(self.folder, ignore_errors=True)

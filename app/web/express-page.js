@@ -39,45 +39,32 @@ const megabytes = bytes => (bytes / 1e6).toFixed(1).replace(".", ",");
 
 // The program, fetched here so that the page can count what has come, and compiled as it comes.
 // The count is of the program's own bytes, whose number the page is built with; over the wire
-// they may come compressed, and then the wire's share is shown by the same fraction.
+// they may come compressed, and then the wire's share is shown by the same fraction. The
+// response itself goes to the compiler, which then keeps the compiled code with it in the
+// browser's cache for the next visit; a copy of its body is what is counted.
 function fetchProgram() {
   const size = Number(progress.dataset.bytes);
-  return fetch("express-test.wasm", { credentials: "omit" }).then(response => {
-    if (!response.ok)
-      throw new Error(`HTTP ${response.status}`);
-    const length = Number(response.headers.get("Content-Length")) || 0;
-    const encoded = response.headers.has("Content-Encoding");
-    const wire = encoded ? length : length || size;
-    const reader = response.body.getReader();
-    let received = 0;
-    let lastByte = Date.now();
-    let stalled = false;
-    const watch = setInterval(() => {
-      if (Date.now() - lastByte > STALL_MS) {
-        clearInterval(watch);
-        stalled = true;
-        reader.cancel(new Error("stalled"));
-        trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
-      }
-    }, 1000);
-    const counted = new ReadableStream({
-      async pull(controller) {
-        let chunk;
-        try {
-          chunk = await reader.read();
-        } catch (error) {
+  const abort = new AbortController();
+  return fetch("express-test.wasm", { credentials: "omit", signal: abort.signal })
+    .then(response => {
+      if (!response.ok)
+        throw new Error(`HTTP ${response.status}`);
+      const length = Number(response.headers.get("Content-Length")) || 0;
+      const wire = response.headers.has("Content-Encoding") ? length : length || size;
+      let received = 0;
+      let lastByte = Date.now();
+      const watch = setInterval(() => {
+        if (Date.now() - lastByte > STALL_MS) {
           clearInterval(watch);
-          controller.error(error);
-          return;
+          trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
+          abort.abort();
         }
-        if (chunk.done && stalled) {
-          controller.error(new Error("stalled"));
-          return;
-        }
+      }, 1000);
+      const reader = response.clone().body.getReader();
+      const count = () => reader.read().then(chunk => {
         if (chunk.done) {
           clearInterval(watch);
           say("Подготовка теста…", 1);
-          controller.close();
           return;
         }
         received += chunk.value.length;
@@ -85,12 +72,11 @@ function fetchProgram() {
         const fraction = Math.min(1, received / size);
         say(wire ? `Загрузка: ${megabytes(fraction * wire)} из ${megabytes(wire)} МБ`
                  : `Загрузка: ${Math.round(fraction * 100)} %`, fraction);
-        controller.enqueue(chunk.value);
-      },
+        return count();
+      }, () => clearInterval(watch));
+      count();
+      return WebAssembly.compileStreaming(response);
     });
-    return WebAssembly.compileStreaming(
-      new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
-  });
 }
 
 window.expressTest = {

@@ -42,7 +42,7 @@ folders=()
 for file in "$program" "$fixed" "$twips" "$questions"; do
     folders+=("$(dirname "$file")")
 done
-mapfile -t folders < <(printf '%s\n' "$here" "${folders[@]}" | sort -u)
+mapfile -t folders < <(printf '%s\n' "$(dirname "$here")" "${folders[@]}" | sort -u)
 express_debian_enter "$root" "
     set -e
     client=\$(mktemp -d)/uiatree.exe

@@ -11,16 +11,21 @@ it. Run by in-debian.sh, in a Debian whose Wine has UI Automation.
 python3 tst_uia.py PROGRAM.exe UIATREE.exe FIXED_TEXTS_JSON TWIPS_JSON QUESTION_FILE"""
 
 import json
+import os
 import sys
 import unittest
 
 from uia import Program
 
+# The table of fixed texts, shared with the other tests written in Python.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import fixedtexts  # noqa: E402
+from fixedtexts import shown, text, texts  # noqa: E402
+
 PROGRAM, CLIENT, FIXED, TWIPS, QUESTIONS = sys.argv[1:6]
 del sys.argv[1:6]
 
-with open(FIXED, encoding="utf-8") as f:
-    TEXTS = json.load(f)
+fixedtexts.load(FIXED)
 with open(TWIPS, encoding="utf-8") as f:
     PLACES = json.load(f)
 with open(QUESTIONS, "rb") as f:
@@ -28,19 +33,6 @@ with open(QUESTIONS, "rb") as f:
 # What the question box shows: each 255-byte record, cut at a NUL, without its padding.
 QUESTION_TEXTS = [RECORDS[i:i + 255].split(b"\0")[0].decode("cp1251").strip()
                   for i in range(0, len(RECORDS), 255)]
-
-
-def texts(window, kind):
-    return [t["text"] for t in TEXTS if t["window"] == window and t["kind"] == kind]
-
-
-def text(window, kind):
-    return texts(window, kind)[0]
-
-
-def shown(label):
-    """A label's text as the program gives it: a CR LF pair is one line break."""
-    return label.replace("\r\n", "\n")
 
 
 def item(menu_text):

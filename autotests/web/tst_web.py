@@ -10,7 +10,6 @@ python3 tst_web.py SITE FIXED_TEXTS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest 
 
 import gzip
 import http.client
-import json
 import os
 import re
 import shutil
@@ -24,26 +23,17 @@ from selenium.webdriver.common.by import By
 
 from webpage import Browser, Nginx, Page, Site, wait_until
 
+# The table of fixed texts, shared with the other tests written in Python.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import fixedtexts  # noqa: E402
+from fixedtexts import shown, text, texts  # noqa: E402
+
 SITE, FIXED, SAMPLE, SCREENSHOTS = sys.argv[1:5]
 del sys.argv[1:5]
 
-with open(FIXED, encoding="utf-8") as f:
-    TEXTS = json.load(f)
+fixedtexts.load(FIXED)
 with open(SAMPLE, encoding="utf-8") as f:
     QUESTIONS = [line.rstrip("\n") for line in f if line.strip()]
-
-
-def texts(window, kind):
-    return [t["text"] for t in TEXTS if t["window"] == window and t["kind"] == kind]
-
-
-def text(window, kind):
-    return texts(window, kind)[0]
-
-
-def shown(label):
-    """A label's text as the program gives it: a CR LF pair is one line break."""
-    return label.replace("\r\n", "\n")
 
 
 def menu(item):

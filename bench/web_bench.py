@@ -19,8 +19,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "autotests", "web"))
 from webpage import Browser, Site, wait_until  # noqa: E402
 
-PROGRAM_FILES = ["index.html", "express-test.js", "express-test.wasm", "qtloader.js", "q.txt",
-                 "express-test.png"]
+PROGRAM_FILES = ["index.html", "express-page.js", "express-test.css", "express-test.js",
+                 "express-test.wasm", "qtloader.js", "q.txt", "express-test.png"]
 BARE_FILES = ["bare_qt.html", "bare_qt.js", "bare_qt.wasm", "qtloader.js", "qtlogo.svg"]
 
 # The time of the first image the page puts on a canvas, from the start of navigation.

@@ -16,6 +16,7 @@ import shutil
 import socket
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 
@@ -651,8 +652,11 @@ class Phone(WebTest):
         self.assertEqual(bar["name"], "Загрузка теста")
 
         for fraction, go_on in ((0.1, ten), (0.6, sixty)):
-            said = wait_until(lambda: self.downloaded(fraction), what=f"{fraction:.0%} counted")
-            self.assertEqual(self.first_screen()["valuetext"], said)
+            self.settled = (None, 0)
+            shown_now = wait_until(lambda: self.downloaded(fraction),
+                                   what=f"{fraction:.0%} counted")
+            # What a screen reader is given is what the page shows.
+            self.assertEqual(shown_now["valuetext"], shown_now["said"])
             self.page.screenshot(os.path.join(SCREENSHOTS,
                                               f"web-phone-first-{round(fraction * 100)}.png"))
             go_on.set()
@@ -681,8 +685,15 @@ class Phone(WebTest):
         """)
 
     def downloaded(self, fraction):
-        """What the first screen says once `fraction` of the program has come over the wire."""
-        said = self.first_screen()["said"]
+        """The first screen once the download, held at `fraction` of what goes over the wire,
+        has stopped there: its count unchanged for a second."""
+        first = self.first_screen()
+        said = first["said"]
+        if said != self.settled[0]:
+            self.settled = (said, time.monotonic())
+            return None
+        if time.monotonic() - self.settled[1] < 1:
+            return None
         found = re.fullmatch(r"Загрузка: (\d+,\d) из (\d+,\d) МБ", said)
         if not found:
             return None
@@ -694,7 +705,8 @@ class Phone(WebTest):
         got, total = (float(n.replace(",", ".")) for n in found.groups())
         # The page counts the program's own bytes and shows the wire's share by the same
         # fraction; a compressed file's parts do not all shrink alike.
-        return said if abs(got - fraction * total) <= 0.15 * total else None
+        self.assertLessEqual(abs(got - fraction * total), 0.15 * total, said)
+        return first
 
     def assert_fits(self, name):
         page = self.page.driver.execute_script(

@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The page's own script, loaded after the program and its loader: a file of its own, as the
-// page's policy allows no inline script.
+// The page's own script, loaded before the program's JavaScript and Qt's loader, so that the
+// program's download starts at once; it starts the program once they are there. A file of its
+// own, as the page's policy allows no inline script.
 "use strict";
 
 // What the page tells a program that loads it: the status the test ended with (0: by the
@@ -118,6 +119,9 @@ document.getElementById("again").addEventListener("click", () => location.reload
   let loaded = false;
   const program = fetchProgram();
   program.catch(failed);
+  // The program's JavaScript and Qt's loader, which come after this script, are there.
+  await new Promise(resolve => document.readyState === "loading"
+    ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
   const screen = document.getElementById("screen");
   qtLoad({
     qt: {

@@ -179,8 +179,10 @@ class Program:
 
     def wait(self, condition, what):
         """The first tree, as a list of windows, for which condition holds."""
-        return wait_until(lambda: (lambda t: t if condition(t) else None)(self.tree()),
-                          what=what)
+        def holds():
+            tree = self.tree()
+            return tree if condition(tree) else None
+        return wait_until(holds, what=what)
 
     def keys(self, caption, *keys):
         """The keys, typed into the window with this caption once it has the X focus."""

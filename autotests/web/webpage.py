@@ -10,7 +10,6 @@ it gives the page for screen readers, which stand under the widgets. A click or 
 that place on the canvas, as a user's would, and keys go to whatever has the page's focus."""
 
 import functools
-import importlib.util
 import json
 import os
 import shutil
@@ -20,6 +19,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import types
 
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
@@ -44,9 +44,10 @@ def _serve_web():
     """scripts/serve-web.py, the server a user previews the site with, as a module."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                         "serve-web.py")
-    found = importlib.util.spec_from_file_location("serve_web", path)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
+    module = types.ModuleType("serve_web")
+    module.__file__ = path
+    with open(path, encoding="utf-8") as f:
+        exec(compile(f.read(), path, "exec"), module.__dict__)
     return module
 
 

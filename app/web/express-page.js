@@ -7,8 +7,6 @@
 // own, as the page's policy allows no inline script.
 "use strict";
 
-// What the page tells a program that loads it: the status the test ended with (0: by the
-// user, 1: no questions, 2: a failure), as the desktop program's exit status.
 // The first screen: the start window's caption and introduction, from the moment the page
 // comes, and how much of the program has come. The program's first window takes its place.
 const first = document.getElementById("loading");
@@ -46,6 +44,15 @@ const megabytes = bytes => (bytes / 1e6).toFixed(1).replace(".", ",");
 function fetchProgram() {
   const size = Number(progress.dataset.bytes);
   const abort = new AbortController();
+  // Watched from the request on: a server that never answers has stalled too.
+  let lastByte = Date.now();
+  const watch = setInterval(() => {
+    if (Date.now() - lastByte > STALL_MS) {
+      clearInterval(watch);
+      trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
+      abort.abort();
+    }
+  }, 1000);
   return fetch("express-test.wasm", { credentials: "omit", signal: abort.signal })
     .then(response => {
       if (!response.ok)
@@ -53,14 +60,6 @@ function fetchProgram() {
       const length = Number(response.headers.get("Content-Length")) || 0;
       const wire = response.headers.has("Content-Encoding") ? length : length || size;
       let received = 0;
-      let lastByte = Date.now();
-      const watch = setInterval(() => {
-        if (Date.now() - lastByte > STALL_MS) {
-          clearInterval(watch);
-          trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
-          abort.abort();
-        }
-      }, 1000);
       const reader = response.clone().body.getReader();
       const count = () => reader.read().then(chunk => {
         if (chunk.done) {
@@ -77,9 +76,15 @@ function fetchProgram() {
       }, () => clearInterval(watch));
       count();
       return WebAssembly.compileStreaming(response);
+    })
+    .catch(error => {
+      clearInterval(watch);
+      throw error;
     });
 }
 
+// What the page tells a program that loads it: the status the test ended with (0: by the
+// user, 1: no questions, 2: a failure), as the desktop program's exit status.
 window.expressTest = {
   status: null,
   // The program's first window is on screen: the first screen gives it its place.

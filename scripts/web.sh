@@ -11,7 +11,7 @@
 
 EXPRESS_WEB_RELEASE=13
 EXPRESS_WEB_CHROOT_PACKAGES=(emscripten cmake ninja-build g++ patch xz-utils brotli qt6-base-dev
-    qt6-base-dev-tools fonts-liberation)
+    qt6-base-dev-tools fonts-liberation fonttools)
 
 # express_web_build: builds the site. As root itself; through sudo otherwise, the files made
 # then given back to the user.

@@ -4,13 +4,18 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""subset-face.py FACE OUT [TEXTS...]: FACE cut down to the characters the program can show.
+"""subset-face.py [--family NAME] FACE OUT [TEXTS...]: FACE cut down to the characters the
+program can show.
 
 Those are every character a question file can hold (Windows-1251, whose every byte the program
 reads as a character) and every character of the given files of fixed texts (UTF-8). The rest
-of the face stays as it was: its outlines, hinting, kerning and layout features, its names and
-the writing systems it declares, so that what it draws is drawn as before. A character the face
-does not have ends the run: a face that cannot show a question is no use to the program.
+of the face stays as it was: its outlines, hinting, kerning and layout features, the writing
+systems it declares, so that what it draws is drawn as before. A character the face does not
+have ends the run: a face that cannot show a question is no use to the program.
+
+With --family, the cut-down face is named NAME in place of its family's name: a face whose
+licence reserves its name for the face as its authors made it (the OFL's Reserved Font Name) is
+no longer that face once cut down. Its copyright, licence and trademark notices stay.
 """
 
 import logging
@@ -38,10 +43,28 @@ def repertoire(texts):
     return {c for c in chars if c.isprintable() or c in "\u00a0\u00ad"}
 
 
+def rename(font, family):
+    """The family's name, where the face names itself, replaced by the new one."""
+    names = font["name"]
+    old = names.getDebugName(1)
+    # Family, unique identifier, full name, PostScript name, typographic and WWS family.
+    for record in names.names:
+        if record.nameID in (1, 3, 4, 6, 16, 18, 21):
+            text = record.toUnicode()
+            text = text.replace(old, family).replace(old.replace(" ", ""), family.replace(" ", ""))
+            record.string = text
+    if any(old in r.toUnicode() for r in names.names if r.nameID in (1, 3, 4, 6, 16, 18, 21)):
+        sys.exit(f"{font.reader.file.name}: the name {old} is still there")
+
+
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    family = None
+    if args[:1] == ["--family"] and len(args) > 1:
+        family, args = args[1], args[2:]
+    if len(args) < 2:
         sys.exit(__doc__)
-    face, out, texts = sys.argv[1], sys.argv[2], sys.argv[3:]
+    face, out, texts = args[0], args[1], args[2:]
     wanted = repertoire(texts)
     # The tables it drops unread (FontForge's time stamp) are no part of what is drawn.
     logging.getLogger("fontTools").setLevel(logging.ERROR)
@@ -61,6 +84,8 @@ def main():
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=[ord(c) for c in wanted])
     subsetter.subset(font)
+    if family:
+        rename(font, family)
     subset.save_font(font, out + ".part", options)
     kept = TTFont(out + ".part").getBestCmap()
     if any(ord(c) not in kept for c in wanted):

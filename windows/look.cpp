@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QResource>
+#include <QStringList>
 #include <QWidget>
 
 namespace look {
@@ -63,17 +64,21 @@ protected:
 
 // The face of Liberation Serif built into the program in the given style, made known to the
 // font database the first time a window asks for it: each face read costs the first window its
-// time on screen, and only the verdicts use the bold italic. False where the program carries
-// no such face.
-bool carryFace(const QString& style)
+// time on screen, and only the verdicts use the bold italic. Its family's name, which is its
+// own where the program carries the faces cut down (a browser: Liberation is a name reserved for
+// the faces whole); empty where the program carries no such face.
+QString carryFace(const QString& style)
 {
-    static QHash<QString, bool> carried;
+    static QHash<QString, QString> carried;
     auto it = carried.constFind(style);
     if (it == carried.cend()) {
         const QResource face(QLatin1String(":/fonts/LiberationSerif-%1.ttf").arg(style));
+        QStringList families;
         // The program's own resources outlive the font database: it reads them in place.
-        it = carried.insert(style, face.isValid() && QFontDatabase::addApplicationFontFromData(
-                                                         face.uncompressedData()) >= 0);
+        if (face.isValid())
+            families = QFontDatabase::applicationFontFamilies(
+                QFontDatabase::addApplicationFontFromData(face.uncompressedData()));
+        it = carried.insert(style, families.value(0));
     }
     return *it;
 }
@@ -89,14 +94,16 @@ QFont designedSerif(const QString& style)
     static const bool installed = [&designed] {
         if (QFontDatabase::families().contains(designed))
             return true;
-        QFont::insertSubstitution(designed, QStringLiteral("Liberation Serif"));
+        const QString carried = carryFace(QStringLiteral("Regular"));
+        QFont::insertSubstitution(designed,
+                                  carried.isEmpty() ? QStringLiteral("Liberation Serif") : carried);
         return false;
     }();
     QFont font(designed);
     // The carried face laid out by its design widths, as on Linux, not by widths rounded to
     // whole pixels glyph by glyph, which add up to another line break in the longer verdicts
     // (on Windows this asks for DirectWrite).
-    if (!installed && carryFace(style))
+    if (!installed && !carryFace(style).isEmpty())
         font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

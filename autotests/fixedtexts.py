@@ -20,6 +20,11 @@ def texts(window, kind):
     return [t["text"] for t in _TEXTS if t["window"] == window and t["kind"] == kind]
 
 
+def every():
+    """Every text of the table."""
+    return [t["text"] for t in _TEXTS]
+
+
 def text(window, kind):
     return texts(window, kind)[0]
 

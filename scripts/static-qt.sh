@@ -77,7 +77,7 @@ express_qt_complete() {
                 [ -f "$prefix/plugins/platforms/libqwindows.a" ] &&
                 [ -f "$prefix/plugins/platforms/libqoffscreen.a" ]
             ;;
-        web) [ -f "$prefix/plugins/platforms/libqwasm.a" ] ;;
+        web) [ -f "$prefix/plugins/platforms/libqwasm.a" ] && [ -f "$prefix/faces/DejaVuSans.ttf" ] ;;
     esac
 }
 
@@ -147,13 +147,15 @@ express_qt_patch() {
     done
 }
 
-# express_qt_faces PLATFORM SOURCE: a page downloads the face Qt carries for the browser, so it
-# holds only the characters the program can show.
+# express_qt_faces PLATFORM SOURCE PREFIX: a page downloads the face Qt carries for the browser,
+# so it holds only the characters the program can show; a copy stays in PREFIX/faces for the
+# tests.
 express_qt_faces() {
-    local platform=$1 src=$2
+    local platform=$1 src=$2 prefix=$3
     [ "$platform" = web ] || return 0
-    python3 -B "$EXPRESS_QT_WEB_FACE_TOOL" "$src/src/3rdparty/wasm/DejaVuSans.ttf" \
-        "$src/src/3rdparty/wasm/DejaVuSans.ttf"
+    local face=$src/src/3rdparty/wasm/DejaVuSans.ttf
+    python3 -B "$EXPRESS_QT_WEB_FACE_TOOL" "$face" "$face" &&
+        mkdir -p "$prefix/faces" && cp "$face" "$prefix/faces/"
 }
 
 # express_static_qt windows|web: prints the prefix of the static Qt for that platform, building
@@ -232,8 +234,8 @@ express_static_qt() {
     if ! {
         tar -xf "$src"/qt6-base_*.orig.tar.* -C "$work" &&
             express_qt_patch "$work"/qtbase-* ${patches[@]+"${patches[@]}"} &&
-            express_qt_faces "$platform" "$work"/qtbase-* &&
             mkdir -p "$stage" &&
+            express_qt_faces "$platform" "$work"/qtbase-* "$stage" &&
             { [ "$stage_toolchain" = "$toolchain" ] || cp "$toolchain" "$stage_toolchain"; } &&
             cmake -S "$work"/qtbase-* -B "$work/build" -G Ninja \
                 -DCMAKE_TOOLCHAIN_FILE="$stage_toolchain" \

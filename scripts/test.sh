@@ -79,12 +79,13 @@ elif [ "$mode" = windows ]; then
     exit
 elif [ "$mode" = web ]; then
     express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli nginx \
-        libnginx-mod-http-brotli-static
+        libnginx-mod-http-brotli-static python3-fonttools
     source "$EXPRESS_ROOT/scripts/web.sh"
     express_web_build
     # The native build runs the browser tests.
     build="$EXPRESS_ROOT/build"
-    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web"
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" \
+        -DEXPRESS_WEB_FACES="$EXPRESS_ROOT/build-wasm/faces"
     cd "$build"
     ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
     exit
@@ -92,7 +93,7 @@ else
     express_install_missing
     build="$EXPRESS_ROOT/build"
     # Without the Windows programs' tests and the browser's, which --windows and --web run.
-    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE=
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_WEB_FACES=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

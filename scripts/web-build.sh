@@ -28,3 +28,7 @@ express_qt_cmake "$qt" "$EXPRESS_ROOT/build-wasm/web" -G Ninja \
     -DEXPRESS_BENCH="${EXPRESS_WEB_BENCH:-OFF}" \
     >/dev/null
 cmake --build "$EXPRESS_ROOT/build-wasm/web" --parallel "$(nproc)"
+# The faces the site carries, Qt's and the program's, where the tests find them.
+rm -rf "$EXPRESS_ROOT/build-wasm/faces"
+mkdir -p "$EXPRESS_ROOT/build-wasm/faces"
+cp "$qt"/faces/*.ttf "$EXPRESS_ROOT"/build-wasm/web/windows/faces/*.ttf "$EXPRESS_ROOT/build-wasm/faces/"

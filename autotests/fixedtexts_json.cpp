@@ -46,41 +46,39 @@ void printString(const char* text)
     std::putchar('"');
 }
 
-} // namespace
-
-void printTwips()
+// A JSON list of the table's rows, one a line.
+template <typename Table, typename PrintRow> void printList(const Table& table, PrintRow printRow)
 {
     std::printf("[\n");
     bool first = true;
-    for (const twips::Place& p : twips::kPlaces) {
+    for (const auto& row : table) {
         std::printf(first ? "  " : ",\n  ");
         first = false;
-        std::printf("{\"window\": ");
-        printString(p.window);
-        std::printf(", \"control\": ");
-        printString(p.control);
-        std::printf(", \"twips\": [%d, %d, %d, %d]}", p.left, p.top, p.width, p.height);
+        printRow(row);
     }
     std::printf("\n]\n");
 }
 
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "twips") == 0) {
-        printTwips();
+        printList(twips::kPlaces, [](const twips::Place& p) {
+            std::printf("{\"window\": ");
+            printString(p.window);
+            std::printf(", \"control\": ");
+            printString(p.control);
+            std::printf(", \"twips\": [%d, %d, %d, %d]}", p.left, p.top, p.width, p.height);
+        });
         return 0;
     }
-    std::printf("[\n");
-    bool first = true;
-    for (const fixed::Text& text : fixed::kTexts) {
-        std::printf(first ? "  " : ",\n  ");
-        first = false;
+    printList(fixed::kTexts, [](const fixed::Text& text) {
         std::printf("{\"window\": ");
         printString(text.window);
         std::printf(", \"kind\": \"%s\", \"text\": ", kindName(text.kind));
         printString(text.text);
         std::printf("}");
-    }
-    std::printf("\n]\n");
+    });
     return 0;
 }

@@ -18,9 +18,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using xdriver::hashOf;
 using xdriver::Session;
@@ -104,12 +106,20 @@ private slots:
     void unreadableQuestionFileIsReported();
     void questionFileTheUserMayOnlyReadIsRead();
     void timesNewRomanOfTheSystemIsPreferred();
+    void installerInstallsStartsAndUninstalls_data();
     void installerInstallsStartsAndUninstalls();
+    void installerScopesStayApart();
+    void installerAsksForNoMoreThanItNeeds();
+    void installerRefusesBadInput_data();
+    void installerRefusesBadInput();
     void qfileAsOnLinux_data();
     void qfileAsOnLinux();
     void qfileInAConsole();
 
+    void init();
+
 private:
+    class InstallPrefix;
     // A fresh prefix as a user's is, Wine's own start-up done and nothing else: no Times New
     // Roman, and no font replacement for it; the program brings its own face.
     QString makePrefix(const QString& where);
@@ -117,6 +127,8 @@ private:
 
     QTemporaryDir work_;
     QString prefix_;
+    // One for all the cases of bad input, none of which may leave anything in it.
+    std::unique_ptr<InstallPrefix> badInputPrefix_;
 };
 
 QString TestWine::makePrefix(const QString& where)
@@ -153,8 +165,15 @@ void TestWine::initTestCase()
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
+void TestWine::init()
+{
+    if (qstrcmp(QTest::currentTestFunction(), "installerRefusesBadInput") != 0)
+        badInputPrefix_.reset();
+}
+
 void TestWine::cleanupTestCase()
 {
+    badInputPrefix_.reset();
     run("wineserver", {"-k"});
     run("wineserver", {"-w"});
 }
@@ -374,30 +393,143 @@ font.save(sys.argv[2])
     QCOMPARE(app.exitStatus(), 0);
 }
 
-// A silent install into a prefix of its own, the program through its Start-menu shortcut, the
-// entry in "Programs and Features", and a silent uninstall that leaves the prefix as it found
-// it, files and registry.
-void TestWine::installerInstallsStartsAndUninstalls()
+namespace {
+
+// Where an install of one scope puts its files, shortcut and uninstall entry; paths relative to
+// the prefix's drive_c.
+struct Scope
 {
-    const QString prefix = work_.filePath("install-prefix");
-    QString failure = makePrefix(prefix);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    auto restore = qScopeGuard([&] {
+    QString folder;
+    QString shortcut;
+    QString root;         // of the registry: HKCU or HKLM
+    QString other;        // the root it must leave alone
+    QString otherRegFile; // the prefix's file of that root
+};
+
+Scope scopeOf(const QString& which, const QString& drive)
+{
+    if (which == "AllUsers")
+        return {"Program Files/express-test",
+                "ProgramData/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk", "HKLM",
+                "HKCU", "user.reg"};
+    // The prefix's one user, the one Wine runs as.
+    QStringList users = QDir(drive + "/users").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    users.removeAll("Public");
+    const QString home = "users/" + users.value(0);
+    return {home + "/AppData/Local/Programs/express-test",
+            home + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk",
+            "HKCU", "HKLM", "system.reg"};
+}
+
+const QString kUninstallKey =
+    R"(\Software\Microsoft\Windows\CurrentVersion\Uninstall\express-test)";
+
+const QStringList kInstalledFiles{"LICENSE.txt",      "README.txt", "THIRD-PARTY-NOTICES.txt",
+                                  "express-test.exe", "q.txt",      "qfile.exe",
+                                  "uninstall.exe"};
+
+QString windowsPath(const QString& relative)
+{
+    return "C:\\" + QString(relative).replace('/', '\\');
+}
+
+// What differs between two trees, for a failure message; empty where nothing does.
+QString changeOf(const QStringList& before, const QStringList& after)
+{
+    QStringList added, removed;
+    for (const QString& path : after)
+        if (!before.contains(path))
+            added << path;
+    for (const QString& path : before)
+        if (!after.contains(path))
+            removed << path;
+    if (added.isEmpty() && removed.isEmpty())
+        return {};
+    return "left behind:\n  " + added.join("\n  ") + "\ngone:\n  " + removed.join("\n  ");
+}
+
+// The key names a registry file of the prefix holds, once wineserver has written it out.
+QSet<QString> keysIn(const QString& file)
+{
+    QSet<QString> keys;
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine();
+            if (line.startsWith('['))
+                keys.insert(QString::fromUtf8(line.left(line.indexOf(']') + 1)));
+        }
+    return keys;
+}
+
+} // namespace
+
+// A prefix of the test's own for one installer case; the shared one comes back afterwards.
+class TestWine::InstallPrefix
+{
+public:
+    explicit InstallPrefix(TestWine& test, const QString& name)
+        : test_(test), path_(test.work_.filePath(name)), drive(path_ + "/drive_c")
+    {
+        failure = test.makePrefix(path_);
+        settle();
+    }
+    ~InstallPrefix()
+    {
         run("wineserver", {"-k"});
         run("wineserver", {"-w"});
-        qputenv("WINEPREFIX", prefix_.toLocal8Bit());
-    });
-    const QString drive = prefix + "/drive_c";
-    const QString key = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\express-test)";
-    const QStringList before = treeOf(drive);
+        qputenv("WINEPREFIX", test_.prefix_.toLocal8Bit());
+    }
+    // Wine writes its registry to the prefix's files when its server ends.
+    void settle() { run("wineserver", {"-w"}); }
+    QString file(const QString& name) const { return path_ + "/" + name; }
+    // Everything under drive_c but NSIS's own empty folders for an uninstaller's copy of itself,
+    // which it leaves for Windows to delete at the next start.
+    QStringList tree() const
+    {
+        static const QRegularExpression nsisTemp("^users/[^/]+/Temp/~nsu[0-9]+\\.tmp(/Un\\.exe)?$");
+        QStringList out;
+        for (const QString& path : treeOf(drive))
+            if (!nsisTemp.match(path).hasMatch())
+                out << path;
+        return out;
+    }
+    QString mark() const { return "WINEPREFIX=" + path_; }
 
-    const Ran setup = wine({WINDOWS_SETUP, "/S"});
-    QCOMPARE(setup.status, 0);
-    const QString folder = drive + "/Program Files/express-test";
-    const QStringList files{"LICENSE.txt",      "README.txt", "THIRD-PARTY-NOTICES.txt",
-                            "express-test.exe", "q.txt",      "qfile.exe",
-                            "uninstall.exe"};
-    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), files);
+private:
+    TestWine& test_;
+    QString path_;
+
+public:
+    const QString drive;
+    QString failure;
+};
+
+// A silent install of each scope into a prefix of its own: the files, the Start-menu shortcut
+// and the entry in "Programs and Features" where that scope keeps them and nowhere else, the
+// program through its shortcut, and a silent uninstall that leaves the prefix as it found it,
+// files and registry, but for a file of the user's own.
+void TestWine::installerInstallsStartsAndUninstalls_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::newRow("for the current user") << "CurrentUser";
+    QTest::newRow("for all users") << "AllUsers";
+}
+
+void TestWine::installerInstallsStartsAndUninstalls()
+{
+    QFETCH(QString, scope);
+    InstallPrefix prefix(*this, "install-" + scope);
+    QVERIFY2(prefix.failure.isEmpty(), qPrintable(prefix.failure));
+    const Scope where = scopeOf(scope, prefix.drive);
+    const QString key = where.root + kUninstallKey;
+    const QStringList before = prefix.tree();
+    const QSet<QString> otherKeys = keysIn(prefix.file(where.otherRegFile));
+
+    const Ran setup = wine({WINDOWS_SETUP, "/S", "/" + scope});
+    QVERIFY2(setup.status == 0, setup.err.constData());
+    const QString folder = prefix.drive + "/" + where.folder;
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), kInstalledFiles);
     QCOMPARE(hashOf(folder + "/q.txt"), hashOf(SAMPLE_QUESTIONS));
     // The notices name what is built in: Qt, and the serif faces with their licence.
     QFile notices(folder + "/THIRD-PARTY-NOTICES.txt");
@@ -406,9 +538,16 @@ void TestWine::installerInstallsStartsAndUninstalls()
     for (const char* part : {"GNU LESSER GENERAL PUBLIC LICENSE", "FreeType", "Liberation Serif",
                              "SIL OPEN FONT LICENSE"})
         QVERIFY2(notice.contains(part), part);
-    const QString shortcut =
-        drive + "/ProgramData/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk";
-    QVERIFY2(QFileInfo(shortcut).isFile(), qPrintable(treeOf(drive + "/ProgramData").join('\n')));
+    // Nothing outside the scope's own places: its folder (and the folder above, where a fresh
+    // account had none) and its shortcut.
+    QStringList elsewhere;
+    for (const QString& path : prefix.tree())
+        if (!before.contains(path) && path != where.shortcut &&
+            !(path + "/").startsWith(where.folder + "/") && !where.folder.startsWith(path + "/"))
+            elsewhere << path;
+    QVERIFY2(elsewhere.isEmpty(), qPrintable("written elsewhere:\n  " + elsewhere.join("\n  ")));
+    QVERIFY2(QFileInfo(prefix.drive + "/" + where.shortcut).isFile(),
+             qPrintable(prefix.tree().join('\n')));
 
     const Ran entry = wine({"reg", "query", key});
     QCOMPARE(entry.status, 0);
@@ -418,33 +557,39 @@ void TestWine::installerInstallsStartsAndUninstalls()
         QVERIFY2(values.contains(value), qPrintable(value + (": " + values)));
     QVERIFY2(values.contains(QRegularExpression("DisplayVersion\\s+REG_SZ\\s+1\\.0\\.0")),
              qPrintable(values));
+    QVERIFY2(values.contains(
+                 QRegularExpression("InstallLocation\\s+REG_SZ\\s+" +
+                                    QRegularExpression::escape(windowsPath(where.folder)) + "\\s")),
+             qPrintable(values));
     const auto size = QRegularExpression("EstimatedSize\\s+REG_DWORD\\s+0x([0-9a-f]+)")
                           .match(values)
                           .captured(1)
                           .toInt(nullptr, 16);
     QVERIFY2(size > 10000 && size < 60000, qPrintable(values)); // KiB: the two programs
+    QVERIFY(wine({"reg", "query", where.other + kUninstallKey}).status != 0);
+    prefix.settle();
+    const QSet<QString> otherAdded = keysIn(prefix.file(where.otherRegFile)) - otherKeys;
+    QVERIFY2(otherAdded.isEmpty(),
+             qPrintable(where.other + " got " + otherAdded.values().join(' ')));
 
     // Started as the menu starts it, in the install folder: it finds the sample questions there
     // and shows the first, so the test window comes and nothing is made anywhere else.
     Session app;
-    app.start(R"(C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Экспресс-тест.lnk)",
-              work_.path(), {"wine", "start", "/wait"});
-    QVERIFY2(app.followProcess("express-test.exe", "WINEPREFIX=" + prefix),
+    app.start(windowsPath(where.shortcut), work_.path(), {"wine", "start", "/wait"});
+    QVERIFY2(app.followProcess("express-test.exe", prefix.mark()),
              "the shortcut started no program");
     const QString frm1 = app.waitForWindow(program::kStart);
     QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
     program::clickStart(app, frm1);
     const QString frm4 = app.waitForWindow(program::kTest);
     QVERIFY2(!frm4.isEmpty(), qPrintable("no question shown: " + app.describe()));
-    app.screenshot(frm4, screenshotPath("installed-Frm4"));
+    app.screenshot(frm4, screenshotPath("installed-Frm4-" + scope));
     app.click(frm4, 488 + 29, 192 + 12); // Выход
     QCOMPARE(app.exitStatus(), 0);
     // Wine's start may come back before the program it started has gone: that one must end.
     QVERIFY2(
         xdriver::waitUntil(
-            [&] {
-                return xdriver::processesWith("express-test.exe", "WINEPREFIX=" + prefix).isEmpty();
-            },
+            [&] { return xdriver::processesWith("express-test.exe", prefix.mark()).isEmpty(); },
             kBoundMs),
         "the program started from the menu did not end");
     QCOMPARE(QFileInfo(folder + "/q.txt").size(), 20 * 255);
@@ -458,9 +603,8 @@ void TestWine::installerInstallsStartsAndUninstalls()
         f.write("Как часто вы читаете это?\r\n");
     }
 
-    // The uninstaller runs from a copy of itself in the temporary folder, which it leaves for
-    // Windows to delete at the next start: Wine's restart (wineboot -r) is that start.
-    const Ran uninstall = wine({"C:\\Program Files\\express-test\\uninstall.exe", "/S"});
+    // The uninstaller runs from a copy of itself in the temporary folder.
+    const Ran uninstall = wine({windowsPath(where.folder + "/uninstall.exe"), "/S"});
     QCOMPARE(uninstall.status, 0);
     const QStringList onlyMine{"мои вопросы.txt"};
     auto entries = [&] {
@@ -469,32 +613,134 @@ void TestWine::installerInstallsStartsAndUninstalls()
     QVERIFY2(xdriver::waitUntil(
                  [&] {
                      return (entries() == onlyMine || !QFileInfo::exists(folder)) &&
-                            !QFileInfo::exists(shortcut);
+                            !QFileInfo::exists(prefix.drive + "/" + where.shortcut);
                  },
                  kBoundMs),
              qPrintable(treeOf(folder).join('\n')));
     QVERIFY2(entries() == onlyMine, "the uninstaller took the user's own file with it");
     QCOMPARE(hashOf(mine),
              QCryptographicHash::hash("Как часто вы читаете это?\r\n", QCryptographicHash::Sha256));
+    // The user's file kept the folder, and so the one above it where the install made that.
     QVERIFY(QFile::remove(mine) && QDir().rmdir(folder));
-    QCOMPARE(run("wineserver", {"-w"}).status, 0); // the copy has ended
+    const QString above = QFileInfo(where.folder).path();
+    if (!before.contains(above))
+        QVERIFY(QDir().rmdir(prefix.drive + "/" + above));
+    prefix.settle(); // the copy has ended
     QCOMPARE(run("wineboot", {"-r"}).status, 0);
-    QCOMPARE(run("wineserver", {"-w"}).status, 0);
-    const QStringList after = treeOf(drive);
-    QStringList added, removed;
-    // NSIS's own folder for that copy, left empty: the installer's machinery, none of our files.
-    const QRegularExpression nsisTemp("^users/[^/]+/Temp/~nsu[0-9]+\\.tmp$");
-    for (const QString& path : after)
-        if (!before.contains(path) &&
-            !(nsisTemp.match(path).hasMatch() && QDir(drive + "/" + path).isEmpty()))
-            added << path;
-    for (const QString& path : before)
-        if (!after.contains(path))
-            removed << path;
-    QVERIFY2(
-        added.isEmpty() && removed.isEmpty(),
-        qPrintable("left behind:\n  " + added.join("\n  ") + "\ngone:\n  " + removed.join("\n  ")));
+    prefix.settle();
+    const QString change = changeOf(before, prefix.tree());
+    QVERIFY2(change.isEmpty(), qPrintable(change));
     QVERIFY(wine({"reg", "query", key}).status != 0);
+}
+
+// The two scopes side by side, the second by /S alone, which an administrator's silent run
+// gives all users as it always did; then each removed in turn, the other left whole; and a
+// second install of a scope into another folder, which leaves one entry and no file behind.
+void TestWine::installerScopesStayApart()
+{
+    InstallPrefix prefix(*this, "install-both");
+    QVERIFY2(prefix.failure.isEmpty(), qPrintable(prefix.failure));
+    const Scope mine = scopeOf("CurrentUser", prefix.drive);
+    const Scope all = scopeOf("AllUsers", prefix.drive);
+    const QStringList before = prefix.tree();
+    auto installed = [&](const Scope& scope) {
+        return QDir(prefix.drive + "/" + scope.folder).entryList(QDir::Files, QDir::Name) ==
+                   kInstalledFiles &&
+               QFileInfo(prefix.drive + "/" + scope.shortcut).isFile() &&
+               wine({"reg", "query", scope.root + kUninstallKey}).status == 0;
+    };
+    auto gone = [&](const Scope& scope) {
+        return !QFileInfo::exists(prefix.drive + "/" + scope.folder) &&
+               !QFileInfo::exists(prefix.drive + "/" + scope.shortcut) &&
+               wine({"reg", "query", scope.root + kUninstallKey}).status != 0;
+    };
+    auto uninstall = [&](const Scope& scope) {
+        const Ran ran = wine({windowsPath(scope.folder + "/uninstall.exe"), "/S"});
+        prefix.settle(); // the uninstaller's copy of itself has done its work
+        return ran.status;
+    };
+
+    QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser"}).status, 0);
+    QCOMPARE(wine({WINDOWS_SETUP, "/S"}).status, 0);
+    QVERIFY(installed(mine));
+    QVERIFY(installed(all));
+    QCOMPARE(uninstall(mine), 0);
+    QVERIFY(gone(mine));
+    QVERIFY(installed(all));
+    QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser"}).status, 0);
+    QCOMPARE(uninstall(all), 0);
+    QVERIFY(gone(all));
+    QVERIFY(installed(mine));
+
+    // Again for the current user, into a folder of the user's choice: the old folder goes.
+    const QString moved = mine.folder.section('/', 0, 1) + "/express-test-moved";
+    QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser", "/D=" + windowsPath(moved)}).status, 0);
+    QVERIFY(!QFileInfo::exists(prefix.drive + "/" + mine.folder));
+    QCOMPARE(QDir(prefix.drive + "/" + moved).entryList(QDir::Files, QDir::Name), kInstalledFiles);
+    const Ran entries =
+        wine({"reg", "query", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall)"});
+    QCOMPARE(entries.out.count("express-test"), 1);
+    // Once more into the same folder: the files replaced in place.
+    QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser"}).status, 0);
+    QCOMPARE(QDir(prefix.drive + "/" + moved).entryList(QDir::Files, QDir::Name), kInstalledFiles);
+    QCOMPARE(hashOf(prefix.drive + "/" + moved + "/q.txt"), hashOf(SAMPLE_QUESTIONS));
+    QCOMPARE(uninstall(Scope{moved, mine.shortcut, "HKCU", {}, {}}), 0);
+    QCOMPARE(run("wineboot", {"-r"}).status, 0);
+    prefix.settle();
+    const QString change = changeOf(before, prefix.tree());
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+}
+
+// Asked for no more than it needs: the highest rights the user has, not an administrator's.
+void TestWine::installerAsksForNoMoreThanItNeeds()
+{
+    QFile setup(WINDOWS_SETUP);
+    QVERIFY(setup.open(QIODevice::ReadOnly));
+    const QByteArray bytes = setup.readAll();
+    const QRegularExpression level(R"re(<requestedExecutionLevel level="(\w+)")re");
+    const QRegularExpressionMatch found = level.match(QString::fromLatin1(bytes));
+    QVERIFY2(found.hasMatch(), "the installer has no manifest asking for a level");
+    QCOMPARE(found.captured(1), "highestAvailable");
+}
+
+void TestWine::installerRefusesBadInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("an unknown switch")
+        << QStringList{"/S", "/ForEveryone"} << "Неизвестный ключ /ForEveryone";
+    QTest::newRow("both scopes") << QStringList{"/S", "/CurrentUser", "/AllUsers"}
+                                 << "исключают друг друга";
+    // NSIS itself drops a folder it cannot make and takes the default one, without a word.
+    QTest::newRow("a folder that is a file")
+        << QStringList{"/S", "/CurrentUser", R"(/D=C:\blocked)"}
+        << R"(В папку C:\blocked установить нельзя)";
+    QTest::newRow("a folder below a file")
+        << QStringList{"/S", "/AllUsers", R"(/D=C:\blocked\express-test)"}
+        << R"(В папку C:\blocked\express-test установить нельзя)";
+}
+
+// A clear message and status 2, and nothing installed anywhere.
+void TestWine::installerRefusesBadInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    if (!badInputPrefix_) {
+        badInputPrefix_ = std::make_unique<InstallPrefix>(*this, "install-bad-input");
+        QVERIFY2(badInputPrefix_->failure.isEmpty(), qPrintable(badInputPrefix_->failure));
+        QFile blocked(badInputPrefix_->drive + "/blocked");
+        QVERIFY(blocked.open(QIODevice::WriteOnly));
+    }
+    InstallPrefix& prefix = *badInputPrefix_;
+    const QStringList before = prefix.tree();
+    const Ran setup = wine(QStringList{WINDOWS_SETUP} + args);
+    QCOMPARE(setup.status, 2);
+    QVERIFY2(QString::fromUtf8(setup.err).contains(message), setup.err.constData());
+    prefix.settle();
+    const QString change = changeOf(before, prefix.tree());
+    QVERIFY2(change.isEmpty(), qPrintable(change));
+    for (const char* root : {"HKCU", "HKLM"})
+        QVERIFY(wine({"reg", "query", root + kUninstallKey}).status != 0);
 }
 
 void TestWine::qfileAsOnLinux_data()

@@ -58,9 +58,9 @@ elif [ "$mode" = windows ]; then
     # fonts-liberation2: the serif faces built into the programs. fonts-urw-base35 and
     # fonts-dejavu-extra: other serif faces, which Wine would take for Times New Roman, so that
     # the tests show the programs keep their own. python3-fonttools: a face named Times New
-    # Roman, which they take where Windows has it.
+    # Roman, which they take where Windows has it. mmdebstrap: the Debian 13 chroot of tst_uia.
     express_install_missing g++-mingw-w64-x86-64-posix wine wine64 nsis ninja-build xz-utils \
-        e2fsprogs fonts-liberation2 fonts-urw-base35 fonts-dejavu-extra python3-fonttools
+        e2fsprogs fonts-liberation2 fonts-urw-base35 fonts-dejavu-extra python3-fonttools mmdebstrap
     source "$EXPRESS_ROOT/scripts/static-qt.sh"
     qt=$(express_static_qt windows)
     windows="$EXPRESS_ROOT/build-windows"

@@ -22,7 +22,7 @@ Frm1::Frm1(QWidget* parent) : QWidget(parent)
     // The client area excludes the menu bar, so the size goes on the widget below it.
     menuBar_ = new QMenuBar(this);
     client_ = new QWidget(this);
-    look::setUpClient(client_, look::twipSize(6135, 3225));
+    look::setUpClient(client_, look::twipSize(layout::kFrm1));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -41,9 +41,9 @@ Frm1::Frm1(QWidget* parent) : QWidget(parent)
 
     Cmd1 = new QPushButton(QString::fromUtf8(texts::kStartButton), client_);
     Cmd1->setObjectName("Cmd1");
-    Cmd1->setGeometry(look::twipRect(1920, 2520, 2295, 495));
-    Lbl1 = look::addText(client_, "Lbl1", texts::kIntroduction,
-                         look::twipRect(360, 360, 5415, 1815), look::textFont(), Qt::AlignHCenter);
+    Cmd1->setGeometry(look::twipRect(layout::kFrm1Cmd1));
+    Lbl1 = look::addText(client_, "Lbl1", texts::kIntroduction, look::twipRect(layout::kFrm1Lbl1),
+                         look::textFont(), Qt::AlignHCenter);
     // The button has the focus when the window opens, so a screen reader reads the
     // introduction with it: the label itself never takes the focus.
     Cmd1->setAccessibleDescription(look::shown(texts::kIntroduction).trimmed());

@@ -25,7 +25,7 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     // Roles first: the toolkit keeps the interface that the first accessible event makes.
     look::setAccessibleRole(this, QAccessible::Window);
     look::setUpWindow(this, "Frm4", texts::kFrm4Caption);
-    look::setUpClient(this, look::twipSize(9165, 3615));
+    look::setUpClient(this, look::twipSize(layout::kFrm4));
 
     Text1 = makeQuestionBox(this);
 
@@ -36,15 +36,15 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
     answerBox_ = new QWidget(this);
     look::setAccessibleRole(answerBox_, QAccessible::Grouping);
     answerBox_->setObjectName("answers");
-    answerBox_->setGeometry(look::twipRect(1080, 1200, 5300, 5 * 360 + 260));
+    answerBox_->setGeometry(
+        look::twipRect(layout::kFrm4Option1).united(look::twipRect(layout::option(5))));
     answerBox_->setAccessibleName(QString::fromUtf8(texts::kAnswersName));
 
     answers_ = new QButtonGroup(this);
     for (int i = 0; i < 6; ++i) {
         auto* option = new QRadioButton(QString::fromUtf8(texts::kAnswers[i]), answerBox_);
         option->setObjectName(QString("Option%1").arg(i + 1));
-        option->setGeometry(
-            look::twipRect(1080, 1200 + 360 * i, 5300, 260).translated(-answerBox_->pos()));
+        option->setGeometry(look::twipRect(layout::option(i)).translated(-answerBox_->pos()));
         option->setBackgroundRole(look::kSystemColour19);
         option->setAutoFillBackground(true);
         answers_->addButton(option, i); // the id is the answer's score
@@ -53,10 +53,10 @@ Frm4::Frm4(QWidget* parent) : QWidget(parent, Qt::Window)
 
     Cmd1 = new QPushButton(QString::fromUtf8(texts::kTestExit), this);
     Cmd1->setObjectName("Cmd1");
-    Cmd1->setGeometry(look::twipRect(7320, 2880, 885, 375));
+    Cmd1->setGeometry(look::twipRect(layout::kFrm4Cmd1));
     Cmd4 = new QPushButton(QString::fromUtf8(texts::kTestOk), this);
     Cmd4->setObjectName("Cmd4");
-    Cmd4->setGeometry(look::twipRect(7320, 2280, 885, 375));
+    Cmd4->setGeometry(look::twipRect(layout::kFrm4Cmd4));
 
     matchAnswerTextToItsBackground();
 
@@ -87,7 +87,7 @@ QLineEdit* Frm4::makeQuestionBox(QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName("Text1");
-    box->setGeometry(look::twipRect(240, 240, 8655, 615));
+    box->setGeometry(look::twipRect(layout::kFrm4Text1));
     return box;
 }
 

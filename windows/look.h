@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "layout.h"
+
 #include <QAccessible>
 #include <QFont>
 #include <QIcon>
@@ -20,17 +22,14 @@ namespace look {
 
 // 1440 twips make an inch: 15 make a logical pixel at 96 dpi; Qt scales logical pixels on
 // HiDPI screens.
-constexpr int px(int twips)
+using layout::px;
+inline QSize twipSize(layout::Twips t)
 {
-    return (twips + 7) / 15;
+    return {px(t.width), px(t.height)};
 }
-inline QSize twipSize(int width, int height)
+inline QRect twipRect(layout::Twips t)
 {
-    return {px(width), px(height)};
-}
-inline QRect twipRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
+    return {px(t.left), px(t.top), px(t.width), px(t.height)};
 }
 
 // Times New Roman, or its metric twin Liberation Serif where the system lacks it.

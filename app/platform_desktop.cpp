@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
+#include <windows/texts.h>
 
 namespace platform {
 
@@ -27,7 +28,7 @@ void end(int status)
 
 void report(const QString& text, std::function<void()> then)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Ошибка"), text);
+    QMessageBox::critical(nullptr, QString::fromUtf8(texts::kErrorCaption), text);
     then();
 }
 

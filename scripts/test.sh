@@ -12,7 +12,9 @@
 #                                once, cached), the installer and the zip, and their tests under Wine
 #   scripts/test.sh --debian N   the plain suite on Debian N (13: trixie), in a chroot of its own
 #   scripts/test.sh --web        the program built for WebAssembly into the static site build-web/
-#                                (Qt for WebAssembly built once, cached), and its tests in Chromium
+#                                (Qt for WebAssembly built once, cached), and the page, its windows
+#                                in HTML over the logic alone, into build-page/site/; their tests
+#                                in Chromium
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
@@ -78,14 +80,17 @@ elif [ "$mode" = windows ]; then
     ctest --output-on-failure --label-regex windows --timeout 1200
     exit
 elif [ "$mode" = web ]; then
+    source "$EXPRESS_ROOT/scripts/page.sh"
     express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli nginx \
-        libnginx-mod-http-brotli-static python3-fonttools
+        libnginx-mod-http-brotli-static python3-fonttools "${EXPRESS_PAGE_PACKAGES[@]}"
     source "$EXPRESS_ROOT/scripts/web.sh"
     express_web_build
-    # The native build runs the browser tests.
+    # The native build runs the browser tests, and its qfile makes the page's sample questions.
     build="$EXPRESS_ROOT/build"
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" \
-        -DEXPRESS_WEB_FACES="$EXPRESS_ROOT/build-wasm/faces"
+        -DEXPRESS_WEB_FACES="$EXPRESS_ROOT/build-wasm/faces" \
+        -DEXPRESS_PAGE_SITE="$EXPRESS_ROOT/build-page/site"
+    express_page_build "$build/tools/qfile"
     cd "$build"
     ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
     exit
@@ -93,7 +98,8 @@ else
     express_install_missing
     build="$EXPRESS_ROOT/build"
     # Without the Windows programs' tests and the browser's, which --windows and --web run.
-    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_WEB_FACES=
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_WEB_FACES= \
+        -DEXPRESS_PAGE_SITE=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -46,6 +46,9 @@ inline constexpr char kVerdict80to100[] =
     "породило значительные проблемы в вашей жизни. Вам необходимо осознать влияние Интернета "
     "на вашу жизнь и заняться проблемами, напрямую связанными с использованием Интернета. ";
 
+// The caption of the report of a failure that ends the run.
+inline constexpr char kErrorCaption[] = "Ошибка";
+
 inline constexpr char kAboutCaption[] = "О программе";
 inline constexpr char kAbout[] =
     "Авторы программы: \r\nВерискина Ялеста, Мерванова Ялеста.\r\n\r\nВ основе программы "

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 #include <windows/look.h>
+#include <windows/texts.h>
 
 // The page's script (express-page.js) shows the end of the test and keeps the status for whoever
 // asks; a page has no process whose exit status anyone could read.
@@ -124,7 +125,7 @@ void report(const QString& text, std::function<void()> then)
     // A box that waited here would hold the page's one thread, and the box itself with it;
     // left open, it says when it has been seen. It stays in front of the windows all the same.
     auto* box =
-        new QMessageBox(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok);
+        new QMessageBox(QMessageBox::Critical, QString::fromUtf8(texts::kErrorCaption), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then)] { then(); });
     box->setWindowModality(Qt::ApplicationModal);

@@ -1,0 +1,564 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The page (its windows in HTML over the test's logic in WebAssembly) in Debian's Chromium:
+whole runs by mouse, by keys and by touch, each verdict at the edges of its band, About and the
+exits, the question files the desktop program meets, the wide layout against the twip table,
+the narrow one on phones and at 200 % zoom, the download that comes late, stalls or is refused,
+and that nothing leaves the page.
+
+python3 tst_page.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest options]"""
+
+import json
+import os
+import socket
+import sys
+import unittest
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "web"))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from webpage import Browser, Site, wait_until  # noqa: E402
+import fixedtexts  # noqa: E402
+from fixedtexts import shown, text, texts  # noqa: E402
+
+SITE, FIXED, TWIPS, SAMPLE, SCREENSHOTS = sys.argv[1:6]
+del sys.argv[1:6]
+
+fixedtexts.load(FIXED)
+with open(TWIPS, encoding="utf-8") as f:
+    PLACES = {(p["window"], p["control"]): p["twips"] for p in json.load(f)}
+with open(SAMPLE, encoding="utf-8") as f:
+    QUESTIONS = [line.rstrip("\n") for line in f if line.strip()]
+
+ANSWERS = texts("Frm4", "answer")
+EXIT, OK = texts("Frm4", "button")
+# Each band's edges, and the verdict window of the band.
+BANDS = [(0, "Frm8"), (19, "Frm8"), (20, "Frm5"), (49, "Frm5"), (50, "Frm6"), (79, "Frm6"),
+         (80, "Frm7"), (100, "Frm7")]
+VERDICTS = ["Frm8", "Frm5", "Frm6", "Frm7"]
+OK_NAME = {"Frm6": "cmd5"}  # the one verdict whose button is named otherwise
+
+
+def px(twips):
+    return (twips + 7) // 15
+
+
+def answers_for(total):
+    """Twenty scores of 0..5 adding up to total: fives, then what is left, then zeros."""
+    scores = []
+    for _ in range(20):
+        scores.append(min(5, total))
+        total -= scores[-1]
+    return scores
+
+
+# What the page shows, in one look: the windows shown, the focus, the question, whether «Ок»
+# is there, and the status the run ended with.
+_STATE = r"""
+const shown = e => e && !e.closest('[hidden]') && getComputedStyle(e).display !== 'none'
+                  && (!(e instanceof HTMLDialogElement) || e.open);
+return {
+  windows: [...document.querySelectorAll('.window, #ended')].filter(shown).map(w => w.id),
+  focus: document.activeElement ? document.activeElement.id ||
+         (document.activeElement.closest('[id]') || {}).id : null,
+  question: document.getElementById('Frm4-Text1').textContent,
+  checked: [...document.querySelectorAll('#Frm4 input[type=radio]')].map(r => r.checked),
+  ok: shown(document.getElementById('Frm4-Cmd4')),
+  status: window.expressTest.status,
+  ready: 'ready' in document.documentElement.dataset,
+};
+"""
+
+
+class PageTest(unittest.TestCase):
+    """Each test has a server, a port and a browser profile of its own."""
+
+    questions = b"sample"
+    phone = False
+
+    def setUp(self):
+        self.site = Site(SITE, self.questions)
+        self.addCleanup(self.site.close)
+        self.browser = Browser(phone=self.phone)
+        self.addCleanup(self.browser.close)
+        self.driver = self.browser.driver
+        # Whatever the test did, the page's policy refused nothing the page needed.
+        self.addCleanup(lambda: self.assertEqual(self.policy_violations(), []))
+
+    def policy_violations(self):
+        return [e["message"] for e in self.driver.get_log("browser")
+                if "Content Security Policy" in e["message"]]
+
+    def state(self):
+        return self.driver.execute_script(_STATE)
+
+    def wait_state(self, what, condition):
+        return wait_until(lambda: (lambda s: s if condition(s) else None)(self.state()),
+                          what=what)
+
+    def open(self, ready=True):
+        self.driver.get(self.site.origin + "/index.html")
+        if ready:
+            self.wait_state("the program", lambda s: s["ready"])
+        return self.state()
+
+    def element(self, id):
+        return self.driver.find_element(By.ID, id)
+
+    def rect(self, id):
+        return self.driver.execute_script(
+            "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+            "return [r.x, r.y, r.width, r.height]", id)
+
+    def click(self, id):
+        self.element(id).click()
+
+    def answer(self, score):
+        self.element(f"Frm4-Option{score + 1}").click()
+
+    def keys(self, *keys):
+        ActionChains(self.driver).send_keys(*keys).perform()
+
+    def alt(self, letter):
+        ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
+
+    def shoot(self, name):
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        path = os.path.join(SCREENSHOTS, f"page-{name}.png")
+        part = f"{path[:-4]}.{os.getpid()}.part.png"
+        self.driver.save_screenshot(part)
+        os.replace(part, path)
+        return path
+
+    def start_test(self, start):
+        """From the start window to question 1: the test window alone, the focus on the
+        question, no answer chosen and no «Ок»."""
+        start("Frm1-Cmd1")
+        state = self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+        self.assertEqual(state["question"], QUESTIONS[0])
+        self.assertEqual(state["focus"], "Frm4-Text1")
+        self.assertEqual(state["checked"], [False] * 6)
+        self.assertFalse(state["ok"])
+
+    def answer_all(self, total, choose, confirm, first=1):
+        """The answers for the total from question `first` on, each checked on the way: «Ок»
+        comes with the answer, and the next question with the focus back on it. Returns the
+        verdict's state."""
+        for n, score in enumerate(answers_for(total)[first - 1:], start=first):
+            self.wait_state(f"question {n}", lambda s: s["question"] == QUESTIONS[n - 1]
+                            and not s["ok"] and not any(s["checked"]))
+            self.assertEqual(self.state()["focus"], "Frm4-Text1")
+            choose(score)
+            state = self.wait_state("Ок", lambda s: s["ok"])
+            self.assertEqual(state["checked"], [i == score for i in range(6)])
+            confirm()
+        return self.wait_state("a verdict", lambda s: s["windows"] and
+                               s["windows"][0] in VERDICTS)
+
+    def assert_verdict(self, state, name):
+        self.assertEqual(state["windows"], [name])
+        self.assertEqual(state["focus"], f"{name}-{OK_NAME.get(name, 'Cmd1')}")
+        self.assertEqual(self.element(f"{name}-caption").text, text(name, "caption"))
+        self.assertEqual(self.element(f"{name}-Label1").get_attribute("textContent"),
+                         shown(text(name, "label")))
+        self.assertEqual(self.element(state["focus"]).text, text(name, "button"))
+
+    def assert_places(self, window, controls):
+        """The window in the middle of the viewport, its client area at its twip size and each
+        control at its twip place in it, to the pixel."""
+        client = self.driver.execute_script(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [r.x, r.y, r.width, r.height]", f"#{window} > .client")
+        self.assertEqual([round(v) for v in client[2:]],
+                         [px(v) for v in PLACES[(window, "")][2:]], window)
+        frame = self.rect(window)
+        viewport = self.driver.execute_script("return [innerWidth, innerHeight]")
+        for at, size, whole in ((frame[0], frame[2], viewport[0]), (frame[1], frame[3], viewport[1])):
+            self.assertAlmostEqual(at, (whole - size) / 2, delta=1, msg=f"{window} at {frame}")
+        for control in controls:
+            got = self.rect(f"{window}-{control}")
+            want = [px(v) for v in PLACES[(window, control)]]
+            self.assertEqual([round(got[0] - client[0]), round(got[1] - client[1]),
+                              round(got[2]), round(got[3])], want, f"{window}.{control}")
+
+    def assert_ended(self, status):
+        state = self.wait_state("the end of the run", lambda s: s["status"] is not None)
+        self.assertEqual(state["status"], status)
+        self.assertEqual(self.driver.execute_script(
+            "return document.documentElement.dataset.status"), str(status))
+        self.assertEqual(state["windows"], ["ended"])
+        self.assertEqual(state["focus"], "again")
+
+
+class Runs(PageTest):
+    def test_runs_by_mouse_reach_each_verdict_at_the_edges_of_its_band(self):
+        for total, name in BANDS:
+            with self.subTest(total=total):
+                self.open()
+                self.start_test(self.click)
+                verdict = self.answer_all(total, self.answer, lambda: self.click("Frm4-Cmd4"))
+                self.assert_verdict(verdict, name)
+                if total in (0, 20, 50, 80):
+                    self.assert_places(name, ["Label1", OK_NAME.get(name, "Cmd1")])
+                    self.shoot(name)
+                self.click(verdict["focus"])
+                self.assert_ended(0)
+
+    def test_keys_alone_take_the_whole_test_from_page_load(self):
+        state = self.open()
+        self.assertEqual(state["focus"], "Frm1-Cmd1")
+        # The Help menu by its letter, About by its own, and back.
+        self.alt(texts("Frm1", "menuitem")[1][1].lower())
+        state = self.wait_state("the menu", lambda s: s["focus"] == "mnuTestSpravkaProgramm")
+        self.assertEqual(self.element("mnuTestSpravka").get_attribute("aria-expanded"), "true")
+        self.keys(texts("Frm1", "menuitem")[2][1].lower())
+        state = self.wait_state("About", lambda s: "Frm2" in s["windows"])
+        self.assertEqual(state["focus"], "Frm2-Cmd1")
+        self.keys(" ")
+        state = self.wait_state("About to close", lambda s: s["windows"] == ["Frm1"])
+        self.assertEqual(state["focus"], "Frm1-Cmd1")
+        self.keys(" ")
+        self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+
+        # As on the desktop: Tab into the answers, the arrows to the answer, Space; Tab past
+        # Выход to Ок, Space.
+        def choose(score):
+            self.keys(Keys.TAB, *[Keys.DOWN] * score, " ")
+
+        def confirm():
+            self.assertEqual(self.state()["focus"], f"Frm4-Option{self.state()['checked'].index(True) + 1}")
+            self.keys(Keys.TAB)
+            self.assertEqual(self.state()["focus"], "Frm4-Cmd1")
+            self.keys(Keys.TAB)
+            self.assertEqual(self.state()["focus"], "Frm4-Cmd4")
+            self.keys(" ")
+
+        verdict = self.answer_all(46, choose, confirm)
+        self.assert_verdict(verdict, "Frm5")
+        self.keys(" ")
+        self.assert_ended(0)
+
+    def test_about_is_one_modeless_window(self):
+        self.open()
+        self.click("mnuTestSpravka")
+        self.wait_state("the menu", lambda s: s["focus"] == "mnuTestSpravkaProgramm")
+        self.click("mnuTestSpravkaProgramm")
+        self.wait_state("About", lambda s: "Frm2" in s["windows"])
+        # Asked for again while it is open (it stands over the menu bar): the same one.
+        self.alt(texts("Frm1", "menuitem")[1][1].lower())
+        self.keys(texts("Frm1", "menuitem")[2][1].lower())
+        state = self.wait_state("About", lambda s: s["focus"] == "Frm2-Cmd1")
+        self.assertEqual(state["windows"], ["Frm1", "Frm2"])
+        self.assertEqual(self.element("Frm2-caption").text, text("Frm2", "caption"))
+        self.assertEqual(self.element("Frm2-Label1").get_attribute("textContent"),
+                         shown(text("Frm2", "label")))
+        self.shoot("Frm2")
+        # Modeless: the start window is still there to use, a Shift+Tab away, and About stays.
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertEqual(self.state()["focus"], "Frm1-Cmd1")
+        self.keys(" ")
+        state = self.wait_state("question 1", lambda s: "Frm4" in s["windows"])
+        self.assertEqual(state["windows"], ["Frm2", "Frm4"])
+
+    def test_each_exit_ends_the_run_with_nothing_more(self):
+        for where in ("the menu", "a question", "a chosen answer"):
+            with self.subTest(where=where):
+                self.open()
+                if where == "the menu":
+                    self.click("mnuTestExit")
+                else:
+                    self.start_test(self.click)
+                    if where == "a chosen answer":
+                        self.answer(3)
+                        self.wait_state("Ок", lambda s: s["ok"])
+                    self.click("Frm4-Cmd1")
+                self.assert_ended(0)
+
+    def test_typing_into_the_question_changes_nothing(self):
+        self.open()
+        self.start_test(self.click)
+        self.keys(Keys.END, " что угодно", Keys.ENTER)
+        self.assertEqual(self.state()["question"], QUESTIONS[0] + " что угодно")
+        self.answer(0)
+        self.wait_state("Ок", lambda s: s["ok"])
+        self.click("Frm4-Cmd4")
+        # The next question takes the whole box, and the total is the answers' alone.
+        verdict = self.answer_all(19, self.answer, lambda: self.click("Frm4-Cmd4"), first=2)
+        self.assert_verdict(verdict, "Frm8")
+
+
+class QuestionFiles(PageTest):
+    def run_with(self, questions):
+        self.site.close()
+        self.site = Site(SITE, questions)
+        self.addCleanup(self.site.close)
+        self.open()
+        self.click("Frm1-Cmd1")
+
+    def test_a_file_without_data_ends_the_run_quietly(self):
+        for name, questions in (("missing", None), ("empty", b"")):
+            with self.subTest(file=name):
+                self.run_with(questions)
+                self.assert_ended(1)
+
+    def test_a_file_the_site_refuses_is_reported(self):
+        self.run_with("forbidden")
+        state = self.wait_state("the report", lambda s: s["windows"] == ["error"])
+        self.assertEqual(state["status"], 2)
+        self.assertEqual(state["focus"], "error-retry")
+        self.assertEqual(self.element("error-caption").text, "Ошибка")
+        report = self.element("error-text")
+        self.assertEqual(report.get_attribute("role"), "alert")
+        self.assertIn("q.txt", report.text)
+        self.shoot("error")
+
+    def test_a_short_file_ends_where_its_questions_do(self):
+        # Two records: question 3 reads past the end, as NUL bytes, and the run goes on.
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            self.run_with(f.read(2 * 255))
+        self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
+        for n in (2, 3):
+            self.answer(1)
+            self.wait_state("Ок", lambda s: s["ok"])
+            self.click("Frm4-Cmd4")
+        state = self.wait_state("question 3", lambda s: not s["ok"])
+        self.assertEqual(state["windows"], ["Frm4"])
+        self.assertEqual(state["question"].strip("\0 "), "")
+
+
+class Layout(PageTest):
+    """The wide layout, as a desktop browser shows the page: the desktop's windows."""
+
+    def test_windows_and_controls_stand_at_their_twips(self):
+        self.open()
+        self.assert_places("Frm1", ["Cmd1", "Lbl1"])
+        self.shoot("Frm1")
+        self.click("mnuTestSpravka")
+        self.click("mnuTestSpravkaProgramm")
+        self.wait_state("About", lambda s: "Frm2" in s["windows"])
+        self.assert_places("Frm2", ["Label1", "Cmd1"])
+        self.click("Frm2-Cmd1")
+        self.start_test(self.click)
+        self.answer(2)
+        self.wait_state("Ок", lambda s: s["ok"])
+        self.assert_places("Frm4", ["Text1", "Cmd1", "Cmd4"] + [f"Option{i}" for i in range(1, 7)])
+        self.shoot("Frm4")
+        # The desktop's faces and sizes: the serif texts at 12 and 14.25 points, the controls
+        # in the dialog face at 9.
+        fonts = self.driver.execute_script("""
+            const f = id => { const s = getComputedStyle(document.getElementById(id));
+                              return [s.fontSize, s.fontWeight, s.fontStyle]; };
+            return [f("Frm1-Lbl1"), f("Frm8-Label1"), f("Frm4-Option1"), f("Frm4-Text1")];""")
+        self.assertEqual(fonts, [["16px", "400", "normal"], ["19px", "700", "italic"],
+                                 ["12px", "400", "normal"], ["12px", "400", "normal"]])
+
+
+# Every text shown and every target, as a phone shows them: the text's size, each button's,
+# menu item's and answer row's box, and whether anything is wider than the viewport.
+_SIZES = r"""
+const shown = e => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+const small = [];
+const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+  const e = n.parentElement;
+  if (n.textContent.trim() && shown(e) && !e.closest('.question') &&
+      parseFloat(getComputedStyle(e).fontSize) < 16)
+    small.push([n.textContent.trim().slice(0, 30), getComputedStyle(e).fontSize]);
+}
+const tight = [];
+for (const e of document.querySelectorAll('button, .option, [role=menuitem]')) {
+  const r = e.getBoundingClientRect();
+  if (shown(e) && (r.width < 48 || r.height < 48))
+    tight.push([e.id || e.textContent.trim(), Math.round(r.width), Math.round(r.height)]);
+}
+return {small, tight, wide: document.documentElement.scrollWidth - innerWidth};
+"""
+
+
+class Phone(PageTest):
+    """The narrow layout: phones in both directions, by touch, and a desktop at 200 % zoom."""
+
+    def emulate(self, width, height, touch=True, scale=3):
+        self.browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=scale, mobile=touch)
+        self.browser.cdp("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
+
+    def tap(self, id):
+        self.driver.execute_script(
+            "document.getElementById(arguments[0]).scrollIntoView({block: 'center'})", id)
+        x, y, w, h = self.rect(id)
+        point = [{"x": x + w / 2, "y": y + h / 2, "id": 1}]
+        self.browser.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+        self.browser.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def assert_legible(self, where):
+        sizes = self.driver.execute_script(_SIZES)
+        self.assertEqual(sizes["small"], [], f"{where}: text under 16 px")
+        self.assertEqual(sizes["tight"], [], f"{where}: targets under 48 x 48 px")
+        self.assertLessEqual(sizes["wide"], 0, f"{where}: wider than the viewport")
+
+    def run_through(self, where, act, shots=False):
+        self.open()
+        self.assert_legible(f"{where}, the start window")
+        if shots:
+            self.shoot("phone-Frm1")
+        act("Frm1-Cmd1")
+        self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+        for n, score in enumerate(answers_for(55), start=1):
+            self.wait_state(f"question {n}", lambda s: s["question"] == QUESTIONS[n - 1]
+                            and not s["ok"])
+            act(f"Frm4-Option{score + 1}")
+            self.wait_state("Ок", lambda s: s["ok"])
+            if n == 1:
+                self.assert_legible(f"{where}, a question with its answer")
+                if shots:
+                    self.shoot("phone-Frm4")
+            act("Frm4-Cmd4")
+        verdict = self.wait_state("the verdict", lambda s: s["windows"] == ["Frm6"])
+        self.assert_legible(f"{where}, the verdict")
+        if shots:
+            self.shoot("phone-Frm6")
+        act(verdict["focus"])
+        self.assert_ended(0)
+        self.assert_legible(f"{where}, the end")
+
+    def test_phones_in_both_directions_by_touch(self):
+        for width, height in ((320, 568), (390, 844), (844, 390)):
+            with self.subTest(size=f"{width} x {height}"):
+                self.emulate(width, height)
+                self.run_through(f"{width} x {height}", self.tap, shots=width == 390)
+
+    def test_a_desktop_at_200_percent_zoom(self):
+        # 1280 x 800 at 200 %: a viewport of 640 x 400 CSS pixels, and a mouse.
+        self.emulate(640, 400, touch=False, scale=2)
+        self.run_through("1280 x 800 at 200 %", self.click)
+
+    def test_the_page_never_stops_a_pinch(self):
+        self.open()
+        viewport = self.driver.execute_script(
+            "return document.querySelector('meta[name=viewport]').content")
+        self.assertEqual(viewport, "width=device-width")
+
+
+class Loading(PageTest):
+    """The program comes after the page: a press that comes first waits for it, and a download
+    that stops or is refused is said, heard, and offers to try again."""
+
+    def alerts(self):
+        """What the accessibility tree gives as alerts, as a screen reader hears them."""
+        nodes = self.browser.cdp("Accessibility.getFullAXTree")["nodes"]
+        by_id = {n["nodeId"]: n for n in nodes}
+
+        def words(node):
+            own = node.get("name", {}).get("value", "")
+            return own or " ".join(words(by_id[c]) for c in node.get("childIds", []) if c in by_id)
+
+        return [words(n).strip() for n in nodes
+                if not n.get("ignored") and n.get("role", {}).get("value") == "alert"]
+
+    def assert_trouble(self, said):
+        state = self.wait_state("the page to say so", lambda s: s["focus"] == "retry")
+        self.assertEqual(state["windows"], ["Frm1"])
+        shown_text = self.element("trouble-text").text
+        self.assertTrue(shown_text.startswith(said), shown_text)
+        self.assertEqual(wait_until(lambda: self.alerts(), what="an alert"), [shown_text])
+
+    def test_a_press_before_the_program_has_come_starts_it_when_it_comes(self):
+        go_on, = self.site.hold("express-test.wasm")
+        self.open(ready=False)
+        self.wait_state("the start window", lambda s: s["focus"] == "Frm1-Cmd1")
+        self.click("Frm1-Cmd1")
+        state = self.wait_state("the wait", lambda s: not s["ready"])
+        self.assertEqual(state["windows"], ["Frm1"])
+        self.assertTrue(self.element("waiting").is_displayed())
+        self.assertEqual(self.element("Frm1-Cmd1").get_attribute("aria-busy"), "true")
+        go_on.set()
+        state = self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+        self.assertEqual(state["question"], QUESTIONS[0])
+        self.assertEqual(state["focus"], "Frm4-Text1")
+
+    def test_a_download_that_stops_is_said_and_heard(self):
+        self.site.hold("express-test.wasm")
+        self.open(ready=False)
+        self.assert_trouble("Загрузка остановилась")
+        self.shoot("stalled")
+
+    def test_a_refused_download_is_said_and_heard(self):
+        self.site.forbidden.add("express-test.wasm")
+        self.open(ready=False)
+        self.assert_trouble("Не удалось загрузить тест")
+
+    def test_a_browser_without_webassembly_is_told_what_it_needs(self):
+        # The page's own check, as a browser without WebAssembly meets it.
+        self.browser.cdp("Page.addScriptToEvaluateOnNewDocument",
+                         source="delete globalThis.WebAssembly")
+        self.open(ready=False)
+        self.wait_state("the page to say so", lambda s: self.element("trouble").is_displayed())
+        self.assertIn("WebAssembly", self.element("trouble-text").text)
+        self.assertFalse(self.element("retry").is_displayed())
+
+    def test_without_javascript_the_page_says_what_it_needs(self):
+        self.browser.cdp("Emulation.setScriptExecutionDisabled", value=True)
+        self.driver.get(self.site.origin + "/index.html")
+        body = self.driver.find_element(By.TAG_NAME, "body").text
+        self.assertIn(text("Frm1", "button"), body)  # the start window, as HTML alone
+        self.assertIn("нужен браузер, в котором включены JavaScript и WebAssembly", body)
+
+
+class Privacy(PageTest):
+    def test_nothing_leaves_the_page(self):
+        self.open()
+        self.start_test(self.click)
+        verdict = self.answer_all(60, self.answer, lambda: self.click("Frm4-Cmd4"))
+        self.click(verdict["focus"])
+        self.assert_ended(0)
+        for entry in self.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            # The requests of the page, not of the browser's own pages.
+            if message["method"] == "Network.requestWillBeSent" and \
+                    message["params"].get("documentURL", "").startswith(self.site.origin + "/"):
+                url = message["params"]["request"]["url"]
+                self.assertTrue(url.startswith(self.site.origin + "/"), url)
+        self.assertEqual(sorted(set(self.site.requests())),
+                         ["/express-test.js", "/express-test.png", "/express-test.wasm",
+                          "/index.html", "/page.css", "/page.js", "/q.txt"])
+        self.assertEqual(self.driver.get_cookies(), [])
+        storage = self.driver.execute_script(
+            "return (async () => [localStorage.length, sessionStorage.length,"
+            " (await indexedDB.databases()).length])()")
+        self.assertEqual(storage, [0, 0, 0])
+
+    def test_the_page_refuses_every_other_origin(self):
+        other = socket.create_server(("127.0.0.1", 0))
+        self.addCleanup(other.close)
+        other.settimeout(0)
+        address = f"http://127.0.0.1:{other.getsockname()[1]}/"
+        self.open()
+        outcome = self.driver.execute_async_script("""
+            const [address, done] = arguments;
+            const fetched = fetch(address + "data").then(() => "answered", error => error.name);
+            const shown = new Promise(resolve => {
+              const image = new Image();
+              image.onload = () => resolve("shown");
+              image.onerror = () => resolve("refused");
+              image.src = address + "image.png";
+            });
+            Promise.all([fetched, shown]).then(done);
+        """, address)
+        self.assertEqual(outcome, ["TypeError", "refused"])
+        with self.assertRaises(BlockingIOError):
+            other.accept()
+        refused = self.policy_violations()
+        for directive in ("connect-src", "img-src"):
+            self.assertTrue(any(directive in m and address in m for m in refused),
+                            f"{directive}: {refused}")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,221 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Makes the page's HTML and style sheet from their templates when the site is built, with the
+// program's own texts (windows/texts.h) and places (windows/layout.h): the page types none of
+// them again. A template's {{name}} is a text by its name, as HTML; {{answers}} and
+// {{verdicts}} are the six answers and the four verdict windows, each made from its table;
+// {{wide}} is the condition of the wide layout, and {{places}} every control's place in it.
+//   page-generator index.html.in page.css.in OUT-FOLDER
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <windows/layout.h>
+#include <windows/texts.h>
+
+namespace {
+
+// A window fits at its twip size where the viewport holds the widest, the test window, with its
+// frame and a margin, at the zoom a desktop browser opens with; a phone, a touch screen, or
+// 200 % zoom reflows. A browser that cannot read the condition gets the narrow layout.
+constexpr char kWide[] = "(min-width: 700px) and (min-height: 480px) and (not (pointer: coarse))";
+
+// A text as HTML: the characters HTML reserves escaped, a CR LF pair one line break (the page
+// keeps white space as the desktop's labels do).
+std::string html(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A menu text, "&Выход": its letter after the ampersand underlined, as the desktop shows it.
+std::string mnemonic(std::string_view text)
+{
+    const std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos)
+        return html(text);
+    // One letter of Cyrillic is two bytes of UTF-8.
+    const std::size_t length = (static_cast<unsigned char>(text[amp + 1]) & 0x80) ? 2 : 1;
+    return html(text.substr(0, amp)) + "<span class=\"key\">" + html(text.substr(amp + 1, length)) +
+           "</span>" + html(text.substr(amp + 1 + length));
+}
+
+// Alt and the letter, as aria-keyshortcuts names a key.
+std::string shortcut(std::string_view text)
+{
+    const std::size_t amp = text.find('&');
+    const std::size_t length = (static_cast<unsigned char>(text[amp + 1]) & 0x80) ? 2 : 1;
+    return "Alt+" + std::string(text.substr(amp + 1, length));
+}
+
+std::string place(const std::string& id, const layout::Twips& t)
+{
+    std::ostringstream out;
+    out << "  #" << id << " { left: " << layout::px(t.left) << "px; top: " << layout::px(t.top)
+        << "px; width: " << layout::px(t.width) << "px; height: " << layout::px(t.height)
+        << "px; }\n";
+    return out.str();
+}
+
+std::string client(const std::string& window, const layout::Twips& t)
+{
+    std::ostringstream out;
+    out << "  #" << window << " > .client { width: " << layout::px(t.width)
+        << "px; height: " << layout::px(t.height) << "px; }\n";
+    return out.str();
+}
+
+std::string places()
+{
+    std::string out = client("Frm1", layout::kFrm1) + place("Frm1-Cmd1", layout::kFrm1Cmd1) +
+                      place("Frm1-Lbl1", layout::kFrm1Lbl1) + client("Frm2", layout::kFrm2) +
+                      place("Frm2-Label1", layout::kFrm2Label1) +
+                      place("Frm2-Cmd1", layout::kFrm2Cmd1) + client("Frm4", layout::kFrm4) +
+                      place("Frm4-Text1", layout::kFrm4Text1) +
+                      place("Frm4-Cmd1", layout::kFrm4Cmd1) + place("Frm4-Cmd4", layout::kFrm4Cmd4);
+    for (int i = 0; i < 6; ++i)
+        out += place("Frm4-Option" + std::to_string(i + 1), layout::option(i));
+    for (const layout::Verdict& v : layout::kVerdicts) {
+        out += client(v.window, layout::kVerdictClient);
+        out += place(std::string(v.window) + "-Label1", v.label);
+        out += place(std::string(v.window) + "-" + v.buttonName, v.button);
+    }
+    return out;
+}
+
+std::string answers()
+{
+    std::string out;
+    for (int i = 0; i < 6; ++i) {
+        const std::string n = std::to_string(i + 1);
+        out += "      <label class=\"option\" id=\"Frm4-Option" + n +
+               "\"><input type=\"radio\" name=\"answer\" value=\"" + std::to_string(i) + "\">" +
+               "<span>" + html(texts::kAnswers[i]) + "</span></label>\n";
+    }
+    return out;
+}
+
+// The four verdict windows: one window over the table's four rows, as on the desktop.
+std::string verdicts()
+{
+    std::string out;
+    int index = 0;
+    for (const layout::Verdict& v : layout::kVerdicts) {
+        const std::string id = v.window;
+        out += "<dialog class=\"window verdict\" id=\"" + id + "\" data-result=\"" +
+               std::to_string(index++) + "\" aria-labelledby=\"" + id +
+               "-caption\" aria-describedby=\"" + id + "-Label1\">\n" +
+               "  <h2 class=\"caption\" id=\"" + id +
+               "-caption\"><img class=\"icon\" src=\"express-test.png\" alt=\"\">" +
+               html(v.caption) + "</h2>\n" + "  <div class=\"client\">\n" +
+               "    <p class=\"text verdict-text\" id=\"" + id + "-Label1\">" + html(v.text) +
+               "</p>\n" + "    <button type=\"button\" class=\"end\" id=\"" + id + "-" +
+               v.buttonName + "\">" + html(texts::kOk) + "</button>\n" + "  </div>\n" +
+               "</dialog>\n";
+    }
+    return out;
+}
+
+const std::map<std::string, std::string>& fields()
+{
+    static const std::map<std::string, std::string> table = {
+        {"kFrm1Caption", html(texts::kFrm1Caption)},
+        {"kStartButton", html(texts::kStartButton)},
+        {"kMenuExit", mnemonic(texts::kMenuExit)},
+        {"kMenuExitKey", shortcut(texts::kMenuExit)},
+        {"kMenuHelp", mnemonic(texts::kMenuHelp)},
+        {"kMenuHelpKey", shortcut(texts::kMenuHelp)},
+        {"kMenuAbout", mnemonic(texts::kMenuAbout)},
+        {"kMenuAboutKey", shortcut(texts::kMenuAbout)},
+        {"kIntroduction", html(texts::kIntroduction)},
+        {"kFrm4Caption", html(texts::kFrm4Caption)},
+        {"kQuestionName", html(texts::kQuestionName)},
+        {"kAnswersName", html(texts::kAnswersName)},
+        {"kTestExit", html(texts::kTestExit)},
+        {"kTestOk", html(texts::kTestOk)},
+        {"kOk", html(texts::kOk)},
+        {"kAboutCaption", html(texts::kAboutCaption)},
+        {"kAbout", html(texts::kAbout)},
+        {"kErrorCaption", html(texts::kErrorCaption)},
+        {"answers", answers()},
+        {"verdicts", verdicts()},
+        {"wide", kWide},
+        {"places", places()},
+    };
+    return table;
+}
+
+bool fill(const std::string& from, const std::string& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        std::cerr << "page-generator: cannot read " << from << "\n";
+        return false;
+    }
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t open = text.find("{{", at);
+        if (open == std::string::npos)
+            break;
+        const std::size_t close = text.find("}}", open);
+        const std::string name = text.substr(open + 2, close - open - 2);
+        const auto field = fields().find(name);
+        if (close == std::string::npos || field == fields().end()) {
+            std::cerr << "page-generator: " << from << " asks for an unknown {{" << name << "}}\n";
+            return false;
+        }
+        out += text.substr(at, open - at) + field->second;
+        at = close + 2;
+    }
+    out += text.substr(at);
+    std::ofstream write(to, std::ios::binary);
+    write << out;
+    if (!write) {
+        std::cerr << "page-generator: cannot write " << to << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: page-generator index.html.in page.css.in OUT-FOLDER\n";
+        return 2;
+    }
+    const std::string out = argv[3];
+    return fill(argv[1], out + "/index.html") && fill(argv[2], out + "/page.css") ? 0 : 1;
+}

@@ -1,0 +1,271 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page's script: it shows and hides the windows, which are the page's own HTML, and
+// forwards their events to the program, the C++ test compiled to WebAssembly, which decides
+// what comes next. A file of its own, as the page's policy allows no inline script.
+"use strict";
+
+const $ = id => document.getElementById(id);
+const frm1 = $("Frm1");
+const frm2 = $("Frm2");
+const frm4 = $("Frm4");
+const start = $("Frm1-Cmd1");
+const question = $("Frm4-Text1");
+const legend = $("question");
+const ok = $("Frm4-Cmd4");
+const help = $("mnuTestSpravka");
+const helpMenu = $("mnuTestSpravka-menu");
+const about = $("mnuTestSpravkaProgramm");
+const exit = $("mnuTestExit");
+// No byte of the program for this long: its download has stopped, and the page says so.
+const STALL_MS = 15000;
+
+// What the page tells whoever drives it: the status the run ended with, as the desktop
+// program's exit status (0: by the user, 1: no questions, 2: a failure).
+window.expressTest = { status: null };
+function publish(status) {
+  window.expressTest.status = status;
+  document.documentElement.dataset.status = String(status);
+}
+
+function trouble(text, canRetry = true) {
+  $("trouble-text").textContent = text;
+  $("retry").hidden = !canRetry;
+  $("trouble").hidden = false;
+  $("waiting").hidden = true;
+  start.removeAttribute("aria-busy");
+  if (canRetry)
+    $("retry").focus();
+}
+
+function hideAll() {
+  for (const w of document.querySelectorAll(".window")) {
+    if (w instanceof HTMLDialogElement)
+      w.open && w.close();
+    else
+      w.hidden = true;
+  }
+}
+
+// The run is over, as the desktop program's end: every window goes.
+function ended(status) {
+  hideAll();
+  publish(status);
+  $("ended").hidden = false;
+  $("again").focus();
+}
+
+function showDialog(dialog, focus) {
+  dialog.show();
+  focus.focus();
+}
+
+// The program, and the question file beside the page, fetched at once; q.txt is written into
+// the program's working folder. None on the site is a missing file, which the program makes
+// empty as the desktop's does; one the site will not give is a file it cannot read.
+function fetchProgram() {
+  const abort = new AbortController();
+  let lastByte = Date.now();
+  const watch = setInterval(() => {
+    if (Date.now() - lastByte > STALL_MS) {
+      clearInterval(watch);
+      abort.abort();
+      trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
+    }
+  }, 1000);
+  return fetch("express-test.wasm", { credentials: "omit", signal: abort.signal })
+    .then(async response => {
+      if (!response.ok)
+        throw new Error(`HTTP ${response.status}`);
+      const reader = response.body.getReader();
+      const chunks = [];
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done)
+          break;
+        lastByte = Date.now();
+        chunks.push(value);
+      }
+      clearInterval(watch);
+      return new Blob(chunks).arrayBuffer();
+    })
+    .catch(error => {
+      clearInterval(watch);
+      throw error;
+    });
+}
+
+const questions = fetch("q.txt", { cache: "no-store", credentials: "omit" })
+  .then(response => response.ok ? response.arrayBuffer().then(b => new Uint8Array(b))
+                                : response.status === 404 ? null : "unreadable")
+  .catch(() => "unreadable");
+
+let core = null;
+let startWhenReady = false;
+
+function startTest() {
+  frm1.hidden = true;
+  if (core._express_start()) {
+    frm4.hidden = false;
+    question.focus();
+  }
+}
+
+// The program's calls.
+window.expressPage = {
+  setQuestion(text) {
+    question.textContent = text;
+    legend.textContent = text;
+  },
+  clearAnswers() {
+    for (const radio of frm4.querySelectorAll("input[type=radio]"))
+      radio.checked = false;
+  },
+  setOkVisible(visible) {
+    // «Ок» goes with the answer: the focus it had goes back to the question.
+    if (!visible && document.activeElement === ok)
+      question.focus();
+    ok.hidden = !visible;
+  },
+  showVerdict(index) {
+    frm4.hidden = true;
+    const verdict = document.querySelector(`dialog[data-result="${index}"]`);
+    showDialog(verdict, verdict.querySelector("button"));
+  },
+  end(status, report) {
+    if (status !== 2) {
+      ended(status);
+      return;
+    }
+    hideAll();
+    publish(status);
+    $("error-text").textContent = report;
+    showDialog($("error"), $("error-retry"));
+  },
+};
+
+// The windows' own events.
+start.addEventListener("click", () => {
+  if (core) {
+    startTest();
+  } else if ($("trouble").hidden) {
+    startWhenReady = true;
+    start.setAttribute("aria-busy", "true");
+    $("waiting").hidden = false;
+  }
+});
+for (const radio of frm4.querySelectorAll("input[type=radio]"))
+  radio.addEventListener("change", () => radio.checked && core._express_choose(Number(radio.value)));
+// The question box holds one line: Enter adds none.
+question.addEventListener("keydown", event => event.key === "Enter" && event.preventDefault());
+ok.addEventListener("click", () => {
+  core._express_confirm();
+  if (!frm4.hidden)
+    question.focus();
+});
+for (const button of document.querySelectorAll("button.end"))
+  button.addEventListener("click", () => ended(0));
+for (const button of document.querySelectorAll("button.again"))
+  button.addEventListener("click", () => location.reload());
+$("Frm2-Cmd1").addEventListener("click", () => {
+  frm2.close();
+  if (!frm1.hidden)
+    start.focus();
+});
+
+// The menu bar, as the desktop's: «Выход» on the bar itself, «Справка» a menu with
+// «О программе»; Alt and the underlined letter, arrows between the items, Escape to leave.
+function openHelp() {
+  help.setAttribute("aria-expanded", "true");
+  helpMenu.hidden = false;
+  about.focus();
+}
+function closeHelp(focus) {
+  help.setAttribute("aria-expanded", "false");
+  helpMenu.hidden = true;
+  if (focus)
+    focus.focus();
+}
+function showAbout() {
+  closeHelp();
+  showDialog(frm2, $("Frm2-Cmd1"));
+}
+exit.addEventListener("click", () => ended(0));
+help.addEventListener("click", () => helpMenu.hidden ? openHelp() : closeHelp(help));
+about.addEventListener("click", showAbout);
+const letter = item => item.getAttribute("aria-keyshortcuts").slice("Alt+".length).toLowerCase();
+document.addEventListener("keydown", event => {
+  if (frm1.hidden)
+    return;
+  const key = event.key.toLowerCase();
+  if (event.altKey && !event.ctrlKey && !event.metaKey) {
+    const item = [exit, help].find(i => letter(i) === key);
+    if (item) {
+      event.preventDefault();
+      item === exit ? ended(0) : openHelp();
+    }
+    return;
+  }
+  if (!helpMenu.hidden && helpMenu.contains(document.activeElement)) {
+    if (key === letter(about) || event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      showAbout();
+    } else if (event.key === "Escape") {
+      closeHelp(help);
+    } else if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
+      closeHelp(event.key === "ArrowLeft" ? exit : help);
+    }
+    return;
+  }
+  const bar = [exit, help];
+  const at = bar.indexOf(document.activeElement);
+  if (at >= 0 && (event.key === "ArrowLeft" || event.key === "ArrowRight")) {
+    event.preventDefault();
+    bar[(at + 1) % 2].focus();
+  } else if (document.activeElement === help && event.key === "ArrowDown") {
+    event.preventDefault();
+    openHelp();
+  }
+});
+document.addEventListener("click", event => {
+  if (!helpMenu.hidden && !help.contains(event.target) && !helpMenu.contains(event.target))
+    closeHelp();
+});
+
+// The program comes.
+if (typeof WebAssembly !== "object") {
+  trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);
+} else {
+  const program = fetchProgram();
+  // The program's JavaScript, which comes after this script, is there.
+  const glue = new Promise(resolve => document.readyState === "loading"
+    ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
+  Promise.all([program, questions, glue])
+    .then(([wasmBinary, q]) => window.ExpressTest({
+      wasmBinary,
+      preRun: [module => {
+        const file = module.FS.cwd().replace(/\/$/, "") + "/q.txt";
+        if (q instanceof Uint8Array) {
+          module.FS.writeFile(file, q);
+        } else if (q === "unreadable") {
+          module.FS.writeFile(file, new Uint8Array());
+          module.FS.chmod(file, 0);
+        }
+      }],
+    }))
+    .then(module => {
+      core = module;
+      document.documentElement.dataset.ready = "";
+      $("waiting").hidden = true;
+      start.removeAttribute("aria-busy");
+      if (startWhenReady)
+        startTest();
+    })
+    .catch(error => {
+      if ($("trouble").hidden)
+        trouble("Не удалось загрузить тест. Попробуйте ещё раз.");
+      console.error(error);
+    });
+}

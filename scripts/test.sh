@@ -87,9 +87,11 @@ elif [ "$mode" = web ]; then
     express_web_build
     # The native build runs the browser tests, and its qfile makes the page's sample questions.
     build="$EXPRESS_ROOT/build"
+    source "$EXPRESS_ROOT/scripts/npm.sh"
+    axe=$(express_npm_tool axe-core "$EXPRESS_AXE_VERSION")
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" \
         -DEXPRESS_WEB_FACES="$EXPRESS_ROOT/build-wasm/faces" \
-        -DEXPRESS_PAGE_SITE="$EXPRESS_ROOT/build-page/site"
+        -DEXPRESS_PAGE_SITE="$EXPRESS_ROOT/build-page/site" -DEXPRESS_AXE="$axe/axe.min.js"
     express_page_build "$build/tools/qfile"
     cd "$build"
     ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
@@ -99,7 +101,7 @@ else
     build="$EXPRESS_ROOT/build"
     # Without the Windows programs' tests and the browser's, which --windows and --web run.
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_WEB_FACES= \
-        -DEXPRESS_PAGE_SITE=
+        -DEXPRESS_PAGE_SITE= -DEXPRESS_AXE=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

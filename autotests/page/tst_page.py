@@ -560,5 +560,65 @@ class Privacy(PageTest):
                             f"{directive}: {refused}")
 
 
+class Accessibility(PageTest):
+    """axe-core (pinned, from npm) finds nothing in any window or state of the page."""
+
+    RULES = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"]
+
+    def setUp(self):
+        super().setUp()
+        axe = os.environ.get("EXPRESS_AXE", "")
+        if not os.path.isfile(axe):
+            raise AssertionError(f"axe-core is missing ({axe!r}): scripts/test.sh --web "
+                                 "installs it from npm")
+        with open(axe, encoding="utf-8") as f:
+            self.axe = f.read()
+
+    def assert_clean(self, state):
+        self.driver.execute_script(self.axe)
+        found = self.driver.execute_async_script(
+            "const [rules, done] = arguments;"
+            "axe.run(document, {runOnly: {type: 'tag', values: rules}})"
+            ".then(r => done(r.violations.map(v => [v.id, v.nodes.map(n => n.target.join(' '))])),"
+            "      e => done([['axe failed', [String(e)]]]));", self.RULES)
+        self.assertEqual(found, [], state)
+
+    def test_every_window_and_state(self):
+        self.open()
+        self.assert_clean("the start window")
+        self.click("mnuTestSpravka")
+        self.wait_state("the menu", lambda s: s["focus"] == "mnuTestSpravkaProgramm")
+        self.assert_clean("the menu open")
+        self.click("mnuTestSpravkaProgramm")
+        self.wait_state("About", lambda s: "Frm2" in s["windows"])
+        self.assert_clean("About")
+        self.click("Frm2-Cmd1")
+        self.start_test(self.click)
+        self.assert_clean("a question without an answer")
+        self.answer(4)
+        self.wait_state("Ок", lambda s: s["ok"])
+        self.assert_clean("a question with an answer")
+        for total, name in BANDS[::2]:
+            with self.subTest(verdict=name):
+                self.open()
+                self.click("Frm1-Cmd1")
+                verdict = self.answer_all(total, self.answer, lambda: self.click("Frm4-Cmd4"))
+                self.assert_clean(name)
+        self.click(verdict["focus"])
+        self.assert_ended(0)
+        self.assert_clean("the end of the run")
+
+    def test_the_reports(self):
+        self.site.forbidden.add("q.txt")
+        self.open()
+        self.click("Frm1-Cmd1")
+        self.wait_state("the report", lambda s: s["windows"] == ["error"])
+        self.assert_clean("the question file's report")
+        self.site.forbidden.add("express-test.wasm")
+        self.open(ready=False)
+        self.wait_state("the page to say so", lambda s: s["focus"] == "retry")
+        self.assert_clean("a refused download")
+
+
 if __name__ == "__main__":
     unittest.main()

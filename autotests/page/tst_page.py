@@ -10,6 +10,7 @@ and that nothing leaves the page.
 
 python3 tst_page.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest options]"""
 
+import http.client
 import json
 import os
 import socket
@@ -23,7 +24,7 @@ from selenium.webdriver.common.keys import Keys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from webpage import Browser, Site, wait_until  # noqa: E402
+from webpage import Apache, Browser, Nginx, Site, wait_until  # noqa: E402
 import fixedtexts  # noqa: E402
 from fixedtexts import shown, text, texts  # noqa: E402
 
@@ -618,6 +619,61 @@ class Accessibility(PageTest):
         self.open(ready=False)
         self.wait_state("the page to say so", lambda s: s["focus"] == "retry")
         self.assert_clean("a refused download")
+
+
+class Hosting(unittest.TestCase):
+    """The site as each server serves it: serve-web.py's handler, and Debian's nginx and Apache
+    with the configurations the site carries. Each file the page loads goes precompressed to a
+    browser that takes that, with its own type, and is asked again on every load at the cost of
+    a round trip."""
+
+    TYPES = {"index.html": "text/html", "page.css": "text/css", "page.js": "text/javascript",
+             "express-test.js": "text/javascript", "express-test.wasm": "application/wasm"}
+
+    def test_each_server_serves_as_a_host_should(self):
+        for server in (Site, Nginx, Apache):
+            with self.subTest(server=server.__name__):
+                site = server(SITE)
+                self.addCleanup(site.close)
+                self.assert_served(int(site.origin.rsplit(":", 1)[1]))
+
+    def assert_served(self, port):
+        def get(path, **headers):
+            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+            self.addCleanup(connection.close)
+            connection.request("GET", path, headers=headers)
+            response = connection.getresponse()
+            return response, response.read()
+
+        for name, kind in self.TYPES.items():
+            for accept, coding, suffix in (("gzip, deflate, br", "br", ".br"),
+                                           ("gzip", "gzip", ".gz"), ("identity", None, "")):
+                with self.subTest(file=name, accept=accept):
+                    response, body = get("/" + name, **{"Accept-Encoding": accept})
+                    self.assertEqual(response.status, 200)
+                    self.assertEqual(response.headers["Content-Type"].split(";")[0], kind)
+                    self.assertEqual(response.headers["Content-Encoding"], coding)
+                    with open(os.path.join(SITE, name + suffix), "rb") as f:
+                        self.assertEqual(body, f.read())
+        for path in ("/", "/q.txt", "/express-test.wasm"):
+            with self.subTest(path=path):
+                response, body = get(path, **{"Accept-Encoding": "br"})
+                self.assertEqual(response.status, 200)
+                if path == "/":
+                    self.assertIn(b"<!doctype html>", brotli_or_plain(response, body))
+                self.assertEqual(response.headers["Cache-Control"], "no-cache")
+                etag = response.headers["ETag"]
+                self.assertTrue(etag and response.headers["Last-Modified"])
+                again, body = get(path, **{"Accept-Encoding": "br", "If-None-Match": etag})
+                self.assertEqual((again.status, body), (304, b""))
+
+
+def brotli_or_plain(response, body):
+    if response.headers["Content-Encoding"] != "br":
+        return body
+    import subprocess
+    return subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
+                          check=True).stdout
 
 
 if __name__ == "__main__":

@@ -83,12 +83,15 @@ class _Handler(_serve_web().Handler):
 class Site:
     """The site's files in a folder of the test's own, served on a free port of 127.0.0.1: by
     serve-web.py's handler, in this process, or where EXPRESS_WEB_SERVER says "nginx", by
-    Debian's nginx with the configuration the site carries (Nginx). `questions` is the q.txt to
+    Debian's nginx with the configuration the site carries (Nginx), or where it says "apache",
+    by Debian's Apache with the site's .htaccess (Apache). `questions` is the q.txt to
     serve: bytes, None for none, or "forbidden" for a file the server refuses (403)."""
 
     def __new__(cls, *args, **kwargs):
-        if cls is Site and os.environ.get("EXPRESS_WEB_SERVER") == "nginx":
-            return super().__new__(Nginx)
+        if cls is Site:
+            server = {"nginx": Nginx, "apache": Apache}.get(os.environ.get("EXPRESS_WEB_SERVER"))
+            if server:
+                return super().__new__(server)
         return super().__new__(cls)
 
     def __init__(self, source, questions=b"sample"):
@@ -139,39 +142,85 @@ class Site:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def _free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class _OwnServer(Site):
+    """A server program of the test's own, on a port of its own, with its files, logs and
+    process all the test's; a forbidden file is one the server may not read."""
+
+    def start(self):
+        self.run = tempfile.mkdtemp(prefix=f"express-web-{self.NAME}.")
+        # Root's server reads the site as nobody, as a host's workers would.
+        os.chmod(self.folder, 0o755)
+        for name in self.forbidden:
+            os.chmod(os.path.join(self.folder, name), 0)
+        self.root = os.geteuid() == 0 if hasattr(os, "geteuid") else False
+        for attempt in range(20):
+            port = _free_port()
+            self.process = subprocess.Popen(self.command(port), stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+
+            def answers():
+                if self.process.poll() is not None:
+                    return "ended"
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    return "up"
+                except OSError:
+                    return None
+
+            if wait_until(answers, what=f"{self.NAME} to answer") == "up":
+                return port
+            log_file = os.path.join(self.run, "error.log")
+            log = open(log_file).read() if os.path.exists(log_file) else "(no log)"
+            if "in use" not in log:  # another took the port between: again
+                raise AssertionError(f"{self.NAME} did not start: {log}")
+        raise AssertionError(f"{self.NAME} found no free port")
+
+    def requests(self):
+        with open(os.path.join(self.run, "access.log")) as f:
+            return [line.strip() for line in f if line.strip()]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.run, ignore_errors=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
 NGINX_BROTLI = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so"
 
 
-class Nginx(Site):
+class Nginx(_OwnServer):
     """The site behind Debian's nginx, as a host would serve it: the site's own
-    nginx-express-test.conf in a server of the test's own, on a port of its own, with its
-    files, logs and process all the test's. A forbidden file is one nginx may not read."""
+    nginx-express-test.conf in a server of the test's own."""
 
-    def start(self):
+    NAME = "nginx"
+
+    def command(self, port):
         if not shutil.which("nginx"):
             raise AssertionError("nginx is missing: install the package nginx")
         if not os.path.exists(NGINX_BROTLI):
             raise AssertionError("nginx's brotli_static is missing: install the package "
                                  "libnginx-mod-http-brotli-static")
-        self.run = tempfile.mkdtemp(prefix="express-web-nginx.")
-        # Root's nginx reads the site as nobody, as a host's workers would.
-        os.chmod(self.folder, 0o755)
-        for name in self.forbidden:
-            os.chmod(os.path.join(self.folder, name), 0)
-        root = os.geteuid() == 0 if hasattr(os, "geteuid") else False
-        for attempt in range(20):
-            with socket.socket() as probe:
-                probe.bind(("127.0.0.1", 0))
-                port = probe.getsockname()[1]
-            conf = os.path.join(self.run, "nginx.conf")
-            with open(conf, "w") as f:
-                f.write(f"""
+        conf = os.path.join(self.run, "nginx.conf")
+        with open(conf, "w") as f:
+            f.write(f"""
 load_module {NGINX_BROTLI};
 daemon off;
 worker_processes 1;
 pid {self.run}/nginx.pid;
 error_log {self.run}/error.log;
-{"user nobody nogroup;" if root else ""}
+{"user nobody nogroup;" if self.root else ""}
 events {{}}
 http {{
     log_format paths $request_uri;
@@ -188,40 +237,53 @@ http {{
     }}
 }}
 """)
-            self.process = subprocess.Popen(["nginx", "-p", self.run, "-c", conf, "-e",
-                                             os.path.join(self.run, "error.log")],
-                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return ["nginx", "-p", self.run, "-c", conf, "-e", os.path.join(self.run, "error.log")]
 
-            def answers():
-                if self.process.poll() is not None:
-                    return "ended"
-                try:
-                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                    return "up"
-                except OSError:
-                    return None
 
-            if wait_until(answers, what="nginx to answer") == "up":
-                return port
-            with open(os.path.join(self.run, "error.log")) as f:
-                log = f.read()
-            if "Address already in use" not in log:  # another took the port between: again
-                raise AssertionError(f"nginx did not start: {log}")
-        raise AssertionError("nginx found no free port")
+APACHE = "/usr/sbin/apache2"
+APACHE_MODULES = "/usr/lib/apache2/modules"
 
-    def requests(self):
-        with open(os.path.join(self.run, "access.log")) as f:
-            return [line.strip() for line in f if line.strip()]
 
-    def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        shutil.rmtree(self.run, ignore_errors=True)
-        shutil.rmtree(self.folder, ignore_errors=True)
+class Apache(_OwnServer):
+    """The site behind Debian's Apache as its README sets a host up: mod_rewrite and
+    mod_headers enabled, AllowOverride FileInfo for the site's folder, and the rest as Debian's
+    apache2 has it (mod_dir's index.html, mod_mime's types), with the .htaccess the site
+    carries."""
+
+    NAME = "apache"
+
+    def command(self, port):
+        if not os.path.exists(APACHE):
+            raise AssertionError("Apache is missing: install the package apache2")
+        modules = ["mpm_event", "authz_core", "mime", "dir", "rewrite", "headers", "env"]
+        conf = os.path.join(self.run, "apache.conf")
+        with open(conf, "w") as f:
+            f.write("".join(f"LoadModule {m}_module {APACHE_MODULES}/mod_{m}.so\n"
+                            for m in modules))
+            f.write(f"""
+ServerName 127.0.0.1
+Listen 127.0.0.1:{port}
+DefaultRuntimeDir {self.run}
+PidFile {self.run}/apache.pid
+Mutex file:{self.run} default
+ErrorLog {self.run}/error.log
+LogFormat "%U%q" paths
+CustomLog {self.run}/access.log paths
+{"User nobody" if self.root else ""}
+{"Group nogroup" if self.root else ""}
+TypesConfig /etc/mime.types
+DirectoryIndex index.html
+DocumentRoot {self.folder}
+<Directory />
+    AllowOverride None
+    Require all denied
+</Directory>
+<Directory {self.folder}>
+    AllowOverride FileInfo
+    Require all granted
+</Directory>
+""")
+        return [APACHE, "-f", conf, "-DFOREGROUND"]
 
 
 class Browser:

@@ -6,7 +6,8 @@
 // program's own texts (windows/texts.h) and places (windows/layout.h): the page types none of
 // them again. A template's {{name}} is a text by its name, as HTML; {{answers}} and
 // {{verdicts}} are the six answers and the four verdict windows, each made from its table;
-// {{wide}} is the condition of the wide layout, and {{places}} every control's place in it.
+// {{wide}} is the condition of the wide layout, and {{places}} every control's place in it;
+// {{serif}} the family of the serif faces the site carries.
 //   page-generator index.html.in page.css.in OUT-FOLDER
 
 #include <cstdio>
@@ -166,6 +167,7 @@ const std::map<std::string, std::string>& fields()
         {"kErrorCaption", html(texts::kErrorCaption)},
         {"answers", answers()},
         {"verdicts", verdicts()},
+        {"serif", EXPRESS_SERIF},
         {"wide", kWide},
         {"places", places()},
     };

@@ -5,7 +5,9 @@
 # Sourced by test.sh --web and run.sh --web: the page, its windows in HTML over the test's logic
 # built with Debian's own emscripten, without Qt, left in build-page/site/ as a static site.
 
-EXPRESS_PAGE_PACKAGES=(emscripten nodejs brotli)
+# fonts-liberation2, python3-fonttools and python3-brotli: the serif faces the site carries, as
+# WOFF2.
+EXPRESS_PAGE_PACKAGES=(emscripten nodejs brotli fonts-liberation2 python3-fonttools python3-brotli)
 
 # express_page_build QFILE: builds the site; QFILE, a native qfile, makes the sample questions.
 express_page_build() {

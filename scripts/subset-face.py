@@ -13,6 +13,8 @@ of the face stays as it was: its outlines, hinting, kerning and layout features,
 systems it declares, so that what it draws is drawn as before. A character the face does not
 have ends the run: a face that cannot show a question is no use to the program.
 
+An OUT that ends in .woff2 is written as WOFF2, as a web page carries a face.
+
 With --family, the cut-down face is named NAME in place of its family's name: a face whose
 licence reserves its name for the face as its authors made it (the OFL's Reserved Font Name) is
 no longer that face once cut down. Its copyright, licence and trademark notices stay.
@@ -77,6 +79,8 @@ def main():
     options.notdef_outline = True
     options.prune_unicode_ranges = False
     options.prune_codepage_ranges = False
+    if out.endswith(".woff2"):
+        options.flavor = "woff2"
     font = subset.load_font(face, options)
     missing = sorted(c for c in wanted if ord(c) not in font.getBestCmap())
     if missing:

@@ -13,6 +13,7 @@ python3 tst_page.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DI
 import http.client
 import json
 import os
+import re
 import socket
 import sys
 import unittest
@@ -526,7 +527,8 @@ class Privacy(PageTest):
                     message["params"].get("documentURL", "").startswith(self.site.origin + "/"):
                 url = message["params"]["request"]["url"]
                 self.assertTrue(url.startswith(self.site.origin + "/"), url)
-        self.assertEqual(sorted(set(self.site.requests())),
+        # The serif faces come only for a system without Times New Roman.
+        self.assertEqual(sorted(set(self.site.requests()) - {"/serif.woff2", "/serif-bold-italic.woff2"}),
                          ["/express-test.js", "/express-test.png", "/express-test.wasm",
                           "/index.html", "/page.css", "/page.js", "/q.txt"])
         self.assertEqual(self.driver.get_cookies(), [])
@@ -674,6 +676,44 @@ def brotli_or_plain(response, body):
     import subprocess
     return subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
                           check=True).stdout
+
+
+class Faces(PageTest):
+    """The serif faces the site carries for a system without Times New Roman: cut down, yet with
+    every character a question file and the fixed texts can hold (one missing would be an empty
+    box on a phone alone), under a name of their own, and taken by the browser."""
+
+    def test_the_faces_hold_every_character_and_load(self):
+        from fontTools.ttLib import TTFont
+        with open(os.path.join(SITE, "page.css"), encoding="utf-8") as f:
+            faces = re.findall(r'@font-face \{ font-family: "([^"]+)"; src: url\("([^"]+)"\)',
+                               f.read())
+        self.assertEqual([file for _, file in faces], ["serif.woff2", "serif-bold-italic.woff2"])
+        shown = set(bytes(range(0x20, 0x7F)).decode("cp1251"))
+        shown |= set(bytes(range(0x80, 0x100)).decode("cp1251", errors="ignore"))
+        for t in fixedtexts.every():
+            shown |= {c for c in t if c >= " "}
+        for family, file in faces:
+            with self.subTest(face=file):
+                face = TTFont(os.path.join(SITE, file))
+                cmap = face.getBestCmap()
+                self.assertEqual(sorted(f"U+{ord(c):04X}" for c in shown if ord(c) not in cmap), [])
+                self.assertLess(len(cmap), 400)  # the whole face holds thousands
+                self.assertEqual(face["name"].getDebugName(1), family)
+                # Its names (family, identifier, full, PostScript, typographic) are its own; the
+                # notices of copyright, licence and trademark stay.
+                own = " ".join(r.toUnicode() for r in face["name"].names
+                               if r.nameID in (1, 3, 4, 6, 16))
+                self.assertNotIn("Liberation", own)
+                self.assertNotIn("Tinos", own)
+        self.open()
+        loaded = self.driver.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            Promise.all([document.fonts.load(`16px "${arguments[0]}"`),
+                         document.fonts.load(`bold italic 19px "${arguments[0]}"`)])
+              .then(sets => done(sets.map(s => s.map(f => [f.style, f.weight, f.status]))),
+                    e => done(String(e)));""", faces[0][0])
+        self.assertEqual(loaded, [[["normal", "normal", "loaded"]], [["italic", "bold", "loaded"]]])
 
 
 if __name__ == "__main__":

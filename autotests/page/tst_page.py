@@ -15,6 +15,7 @@ import json
 import os
 import re
 import socket
+import subprocess
 import sys
 import unittest
 
@@ -189,6 +190,24 @@ class PageTest(unittest.TestCase):
             self.assertEqual([round(got[0] - client[0]), round(got[1] - client[1]),
                               round(got[2]), round(got[3])], want, f"{window}.{control}")
 
+    def assert_same_lines(self, window, areas=()):
+        """The window's text breaks into the lines it has on Linux, in the Linux tests'
+        screenshot of it (EXPRESS_SAMELINES compares them); with `areas` (ids), what each of
+        those elements shows is as wide as there."""
+        shot = self.shoot(window)
+        client = self.driver.execute_script(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [r.x, r.y]", f"#{window} > .client")
+        boxes = []
+        for id in areas:
+            x, y, w, h = self.rect(id)
+            boxes.append(",".join(str(round(v)) for v in (x - client[0], y - client[1], w, h)))
+        result = subprocess.run([os.environ["EXPRESS_SAMELINES"], shot, window,
+                                 str(round(client[0])), str(round(client[1])),
+                                 os.environ["EXPRESS_LINUX_SCREENSHOTS"]] + boxes,
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, f"{window}: {result.stdout}{result.stderr}")
+
     def assert_ended(self, status):
         state = self.wait_state("the end of the run", lambda s: s["status"] is not None)
         self.assertEqual(state["status"], status)
@@ -208,7 +227,7 @@ class Runs(PageTest):
                 self.assert_verdict(verdict, name)
                 if total in (0, 20, 50, 80):
                     self.assert_places(name, ["Label1", OK_NAME.get(name, "Cmd1")])
-                    self.shoot(name)
+                    self.assert_same_lines(name)
                 self.click(verdict["focus"])
                 self.assert_ended(0)
 
@@ -340,17 +359,19 @@ class Layout(PageTest):
     def test_windows_and_controls_stand_at_their_twips(self):
         self.open()
         self.assert_places("Frm1", ["Cmd1", "Lbl1"])
-        self.shoot("Frm1")
+        self.assert_same_lines("Frm1")
         self.click("mnuTestSpravka")
         self.click("mnuTestSpravkaProgramm")
         self.wait_state("About", lambda s: "Frm2" in s["windows"])
         self.assert_places("Frm2", ["Label1", "Cmd1"])
+        self.assert_same_lines("Frm2")
         self.click("Frm2-Cmd1")
         self.start_test(self.click)
         self.answer(2)
         self.wait_state("Ок", lambda s: s["ok"])
         self.assert_places("Frm4", ["Text1", "Cmd1", "Cmd4"] + [f"Option{i}" for i in range(1, 7)])
-        self.shoot("Frm4")
+        # The answers in the desktop's dialog face, at its size.
+        self.assert_same_lines("Frm4", [f"Frm4-Option{i}" for i in range(1, 7)])
         # The desktop's faces and sizes: the serif texts at 12 and 14.25 points, the controls
         # in the dialog face at 9.
         fonts = self.driver.execute_script("""

@@ -234,6 +234,11 @@ document.addEventListener("click", event => {
     closeHelp();
 });
 
+// The start button has the focus as the page opens, as on the desktop; not every browser
+// gives it the one its autofocus asks for.
+if (document.activeElement === document.body)
+  start.focus();
+
 // The program comes.
 if (typeof WebAssembly !== "object") {
   trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);

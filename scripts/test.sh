@@ -82,7 +82,8 @@ elif [ "$mode" = windows ]; then
 elif [ "$mode" = web ]; then
     source "$EXPRESS_ROOT/scripts/page.sh"
     express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli nginx \
-        libnginx-mod-http-brotli-static python3-fonttools apache2 "${EXPRESS_PAGE_PACKAGES[@]}"
+        libnginx-mod-http-brotli-static python3-fonttools apache2 webkit2gtk-driver xvfb \
+        "${EXPRESS_PAGE_PACKAGES[@]}"
     source "$EXPRESS_ROOT/scripts/web.sh"
     express_web_build
     # The native build runs the browser tests, and its qfile makes the page's sample questions.

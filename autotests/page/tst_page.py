@@ -26,7 +26,7 @@ from selenium.webdriver.common.keys import Keys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "web"))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from webpage import Apache, Browser, Nginx, Site, wait_until  # noqa: E402
+from webpage import Apache, Browser, Nginx, Site, WebKit, wait_until  # noqa: E402
 import fixedtexts  # noqa: E402
 from fixedtexts import shown, text, texts  # noqa: E402
 
@@ -85,16 +85,22 @@ class PageTest(unittest.TestCase):
     questions = b"sample"
     phone = False
 
+    engine = Browser
+
     def setUp(self):
         self.site = Site(SITE, self.questions)
         self.addCleanup(self.site.close)
-        self.browser = Browser(phone=self.phone)
+        self.browser = self.engine()
         self.addCleanup(self.browser.close)
         self.driver = self.browser.driver
         # Whatever the test did, the page's policy refused nothing the page needed.
         self.addCleanup(lambda: self.assertEqual(self.policy_violations(), []))
 
     def policy_violations(self):
+        """What Chromium logged of what the page's policy refused (the other engines give their
+        log to no driver: Chromium's runs stand for the policy)."""
+        if self.engine is not Browser:
+            return []
         return [e["message"] for e in self.driver.get_log("browser")
                 if "Content Security Policy" in e["message"]]
 
@@ -735,6 +741,35 @@ class Faces(PageTest):
               .then(sets => done(sets.map(s => s.map(f => [f.style, f.weight, f.status]))),
                     e => done(String(e)));""", faces[0][0])
         self.assertEqual(loaded, [[["normal", "normal", "loaded"]], [["italic", "bold", "loaded"]]])
+
+
+class WebKitRuns(PageTest):
+    """The same page in WebKit: a run by keys alone to a verdict, one by mouse, and the narrow
+    layout of a 390 px window, as legible and touchable as in Chromium."""
+
+    engine = WebKit
+
+    def test_keys_alone_reach_a_verdict(self):
+        Runs.test_keys_alone_take_the_whole_test_from_page_load(self)
+
+    def test_a_run_by_mouse(self):
+        self.open()
+        self.start_test(self.click)
+        verdict = self.answer_all(80, self.answer, lambda: self.click("Frm4-Cmd4"))
+        self.assert_verdict(verdict, "Frm7")
+        self.assert_places("Frm7", ["Label1", "Cmd1"])
+        self.click(verdict["focus"])
+        self.assert_ended(0)
+
+    def test_the_narrow_layout(self):
+        self.browser.resize(390, 844)
+        self.open()
+        Phone.assert_legible(self, "390 px, the start window")
+        self.start_test(self.click)
+        self.answer(2)
+        self.wait_state("Ок", lambda s: s["ok"])
+        Phone.assert_legible(self, "390 px, a question with its answer")
+        self.shoot("webkit-phone-Frm4")
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ import tempfile
 import threading
 import time
 import types
+import warnings
 
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
@@ -330,6 +331,46 @@ class Browser:
             self.driver.quit()
         finally:
             shutil.rmtree(self.profile, ignore_errors=True)
+
+
+WEBKIT_DRIVER = "/usr/bin/WebKitWebDriver"
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+class WebKit:
+    """WebKit, the engine of Safari and of every browser on an iPhone, as Debian's webkit2gtk
+    gives it: WebKitWebDriver driving its MiniBrowser, in a session of its own that keeps
+    nothing, on the X server of DISPLAY (the test's own)."""
+
+    def __init__(self, width=1024, height=768):
+        from selenium.webdriver.webkitgtk.options import Options
+        for path, package in ((WEBKIT_DRIVER, "webkit2gtk-driver"),
+                              (MINIBROWSER, "libwebkit2gtk-4.1-0")):
+            if not os.path.exists(path):
+                raise AssertionError(f"{path} is missing: install the package {package}")
+        if not os.environ.get("DISPLAY"):
+            raise AssertionError("WebKit needs an X server: run under autotests/with-xvfb.sh")
+        options = Options()
+        options.binary_location = MINIBROWSER
+        options.add_argument("--automation")
+        try:
+            # Debian's Selenium warns of its own WebKit driver's old ways.
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore", DeprecationWarning)
+                self.driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options,
+                                                  service_log_path=os.devnull)
+        except WebDriverException as error:
+            raise AssertionError(f"WebKit did not start: {error.msg}") from error
+        self.resize(width, height)
+
+    def resize(self, width, height):
+        """The viewport to this size, whatever the window's frame takes."""
+        self.driver.set_window_size(width, height)
+        inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+        self.driver.set_window_size(2 * width - inner[0], 2 * height - inner[1])
+
+    def close(self):
+        self.driver.quit()
 
 
 # Every window on the page, as the page shows it: its caption, its caption's icon (the type of

@@ -7,6 +7,7 @@
 
 EXPRESS_NPM_CACHE=${EXPRESS_NPM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/express-test/npm}
 EXPRESS_AXE_VERSION=4.10.2
+EXPRESS_PUPPETEER_VERSION=24.40.0
 
 # express_npm_tool NAME VERSION: the folder of the package NAME@VERSION, installed if missing.
 express_npm_tool() {

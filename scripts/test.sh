@@ -82,7 +82,7 @@ elif [ "$mode" = windows ]; then
 elif [ "$mode" = web ]; then
     source "$EXPRESS_ROOT/scripts/page.sh"
     express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli nginx \
-        libnginx-mod-http-brotli-static python3-fonttools apache2 webkit2gtk-driver xvfb \
+        libnginx-mod-http-brotli-static python3-fonttools apache2 webkit2gtk-driver xvfb firefox-esr \
         "${EXPRESS_PAGE_PACKAGES[@]}"
     source "$EXPRESS_ROOT/scripts/web.sh"
     express_web_build
@@ -90,9 +90,11 @@ elif [ "$mode" = web ]; then
     build="$EXPRESS_ROOT/build"
     source "$EXPRESS_ROOT/scripts/npm.sh"
     axe=$(express_npm_tool axe-core "$EXPRESS_AXE_VERSION")
+    puppeteer=$(express_npm_tool puppeteer-core "$EXPRESS_PUPPETEER_VERSION")
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" \
         -DEXPRESS_WEB_FACES="$EXPRESS_ROOT/build-wasm/faces" \
-        -DEXPRESS_PAGE_SITE="$EXPRESS_ROOT/build-page/site" -DEXPRESS_AXE="$axe/axe.min.js"
+        -DEXPRESS_PAGE_SITE="$EXPRESS_ROOT/build-page/site" -DEXPRESS_AXE="$axe/axe.min.js" \
+        -DEXPRESS_PUPPETEER="$puppeteer"
     express_page_build "$build/tools/qfile"
     cd "$build"
     ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
@@ -102,7 +104,7 @@ else
     build="$EXPRESS_ROOT/build"
     # Without the Windows programs' tests and the browser's, which --windows and --web run.
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_WEB_FACES= \
-        -DEXPRESS_PAGE_SITE= -DEXPRESS_AXE=
+        -DEXPRESS_PAGE_SITE= -DEXPRESS_AXE= -DEXPRESS_PUPPETEER=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

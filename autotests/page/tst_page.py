@@ -61,22 +61,9 @@ def answers_for(total):
     return scores
 
 
-# What the page shows, in one look: the windows shown, the focus, the question, whether «Ок»
-# is there, and the status the run ended with.
-_STATE = r"""
-const shown = e => e && !e.closest('[hidden]') && getComputedStyle(e).display !== 'none'
-                  && (!(e instanceof HTMLDialogElement) || e.open);
-return {
-  windows: [...document.querySelectorAll('.window, #ended')].filter(shown).map(w => w.id),
-  focus: document.activeElement ? document.activeElement.id ||
-         (document.activeElement.closest('[id]') || {}).id : null,
-  question: document.getElementById('Frm4-Text1').textContent,
-  checked: [...document.querySelectorAll('#Frm4 input[type=radio]')].map(r => r.checked),
-  ok: shown(document.getElementById('Frm4-Cmd4')),
-  status: window.expressTest.status,
-  ready: 'ready' in document.documentElement.dataset,
-};
-"""
+# What the page shows, in one look (state.js, which the tests in every engine share).
+with open(os.path.join(HERE, "state.js"), encoding="utf-8") as f:
+    _STATE = f.read()
 
 
 class PageTest(unittest.TestCase):
@@ -388,26 +375,9 @@ class Layout(PageTest):
                                  ["12px", "400", "normal"], ["12px", "400", "normal"]])
 
 
-# Every text shown and every target, as a phone shows them: the text's size, each button's,
-# menu item's and answer row's box, and whether anything is wider than the viewport.
-_SIZES = r"""
-const shown = e => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
-const small = [];
-const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-  const e = n.parentElement;
-  if (n.textContent.trim() && shown(e) && !e.closest('.question') &&
-      parseFloat(getComputedStyle(e).fontSize) < 16)
-    small.push([n.textContent.trim().slice(0, 30), getComputedStyle(e).fontSize]);
-}
-const tight = [];
-for (const e of document.querySelectorAll('button, .option, [role=menuitem]')) {
-  const r = e.getBoundingClientRect();
-  if (shown(e) && (r.width < 48 || r.height < 48))
-    tight.push([e.id || e.textContent.trim(), Math.round(r.width), Math.round(r.height)]);
-}
-return {small, tight, wide: document.documentElement.scrollWidth - innerWidth};
-"""
+# Every text shown and every target, as a phone shows them (sizes.js, shared likewise).
+with open(os.path.join(HERE, "sizes.js"), encoding="utf-8") as f:
+    _SIZES = f.read()
 
 
 class Phone(PageTest):
@@ -770,6 +740,29 @@ class WebKitRuns(PageTest):
         self.wait_state("Ок", lambda s: s["ok"])
         Phone.assert_legible(self, "390 px, a question with its answer")
         self.shoot("webkit-phone-Frm4")
+
+
+class FirefoxRuns(unittest.TestCase):
+    """The same runs in Firefox, driven over WebDriver BiDi by puppeteer-core (firefox.mjs,
+    with node's own test runner), against the site served here."""
+
+    def test_the_runs_in_firefox(self):
+        puppeteer = os.environ.get("EXPRESS_PUPPETEER", "")
+        if not os.path.isdir(puppeteer):
+            raise AssertionError(f"puppeteer-core is missing ({puppeteer!r}): scripts/test.sh "
+                                 "--web installs it from npm")
+        if not os.path.exists("/usr/bin/firefox-esr"):
+            raise AssertionError("Firefox is missing: install the package firefox-esr")
+        site = Site(SITE)
+        self.addCleanup(site.close)
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        result = subprocess.run(
+            ["node", "--test", "--test-reporter=spec", os.path.join(HERE, "firefox.mjs")],
+            env={**os.environ, "EXPRESS_PUPPETEER": puppeteer, "EXPRESS_ORIGIN": site.origin,
+                 "EXPRESS_FIXED": FIXED, "EXPRESS_QUESTIONS": SAMPLE,
+                 "EXPRESS_SCREENSHOTS": SCREENSHOTS},
+            capture_output=True, text=True, timeout=540)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":

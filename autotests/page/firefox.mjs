@@ -1,0 +1,152 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page in Firefox (Debian's firefox-esr), driven over WebDriver BiDi by npm's puppeteer-core:
+// a run by keys alone to a verdict, one by mouse, and the narrow layout at 390 px, as the
+// Chromium and WebKit runs take them. tst_page.py's FirefoxRuns serves the site and runs this.
+//   node --test firefox.mjs   with EXPRESS_PUPPETEER, EXPRESS_ORIGIN, EXPRESS_FIXED,
+//                             EXPRESS_QUESTIONS and EXPRESS_SCREENSHOTS set
+
+import assert from "node:assert/strict";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+
+const here = new URL(".", import.meta.url).pathname;
+const puppeteer = createRequire(import.meta.url)(process.env.EXPRESS_PUPPETEER);
+const origin = process.env.EXPRESS_ORIGIN;
+const fixed = JSON.parse(readFileSync(process.env.EXPRESS_FIXED, "utf-8"));
+const questions = readFileSync(process.env.EXPRESS_QUESTIONS, "utf-8").split("\n").filter(l => l.trim());
+const STATE = readFileSync(join(here, "state.js"), "utf-8");
+const SIZES = readFileSync(join(here, "sizes.js"), "utf-8");
+const texts = (window, kind) => fixed.filter(t => t.window === window && t.kind === kind).map(t => t.text);
+const TIMEOUT = 30000;
+
+let browser, page, profile;
+
+before(async () => {
+  profile = mkdtempSync(join(tmpdir(), "express-firefox."));
+  browser = await puppeteer.launch({
+    browser: "firefox", protocol: "webDriverBiDi", executablePath: "/usr/bin/firefox-esr",
+    headless: true, userDataDir: profile,
+    // The machine may have no network: nothing of the browser's own goes out.
+    extraPrefsFirefox: { "network.connectivity-service.enabled": false,
+                         "app.update.enabled": false, "browser.safebrowsing.malware.enabled": false },
+  });
+  page = await browser.newPage();
+});
+
+after(async () => {
+  await browser?.close();
+  rmSync(profile, { recursive: true, force: true });
+});
+
+const state = () => page.evaluate(new Function(STATE));
+
+async function waitState(what, condition) {
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    const s = await state();
+    if (condition(s))
+      return s;
+    if (Date.now() > deadline)
+      throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
+    await new Promise(resolve => setTimeout(resolve, 50));
+  }
+}
+
+async function open(width = 1024, height = 768) {
+  await page.setViewport({ width, height });
+  await page.goto(`${origin}/index.html`);
+  return waitState("the program", s => s.ready);
+}
+
+const answersFor = total => Array.from({ length: 20 }, () => {
+  const s = Math.min(5, total);
+  total -= s;
+  return s;
+});
+
+async function answerAll(total, choose, confirm) {
+  for (const [i, score] of answersFor(total).entries()) {
+    const s = await waitState(`question ${i + 1}`,
+                              s => s.question === questions[i] && !s.ok && !s.checked.some(c => c));
+    assert.equal(s.focus, "Frm4-Text1");
+    await choose(score);
+    const chosen = await waitState("Ок", s => s.ok);
+    assert.deepEqual(chosen.checked, [0, 1, 2, 3, 4, 5].map(n => n === score));
+    await confirm();
+  }
+  return waitState("a verdict", s => ["Frm8", "Frm5", "Frm6", "Frm7"].includes(s.windows[0]));
+}
+
+async function assertEnded() {
+  const s = await waitState("the end of the run", s => s.status !== null);
+  assert.deepEqual([s.status, s.windows, s.focus], [0, ["ended"], "again"]);
+}
+
+const click = id => page.click(`#${id}`);
+
+test("keys alone take the whole test to a verdict", async () => {
+  let s = await open();
+  assert.equal(s.focus, "Frm1-Cmd1");
+  const menu = texts("Frm1", "menuitem");
+  await page.keyboard.down("Alt");
+  await page.keyboard.press(menu[1][1].toLowerCase());
+  await page.keyboard.up("Alt");
+  await waitState("the menu", s => s.focus === "mnuTestSpravkaProgramm");
+  await page.keyboard.press(menu[2][1].toLowerCase());
+  s = await waitState("About", s => s.windows.includes("Frm2"));
+  assert.equal(s.focus, "Frm2-Cmd1");
+  await page.keyboard.press(" ");
+  s = await waitState("About to close", s => s.windows.join() === "Frm1");
+  assert.equal(s.focus, "Frm1-Cmd1");
+  await page.keyboard.press(" ");
+  const verdict = await answerAll(46, async score => {
+    await page.keyboard.press("Tab");
+    for (let i = 0; i < score; ++i)
+      await page.keyboard.press("ArrowDown");
+    await page.keyboard.press(" ");
+  }, async () => {
+    await page.keyboard.press("Tab");
+    assert.equal((await state()).focus, "Frm4-Cmd1");
+    await page.keyboard.press("Tab");
+    assert.equal((await state()).focus, "Frm4-Cmd4");
+    await page.keyboard.press(" ");
+  });
+  assert.deepEqual([verdict.windows, verdict.focus], [["Frm5"], "Frm5-Cmd1"]);
+  await page.keyboard.press(" ");
+  await assertEnded();
+});
+
+test("a run by mouse", async () => {
+  await open();
+  await click("Frm1-Cmd1");
+  const verdict = await answerAll(80, score => click(`Frm4-Option${score + 1}`),
+                                  () => click("Frm4-Cmd4"));
+  assert.deepEqual([verdict.windows, verdict.focus], [["Frm7"], "Frm7-Cmd1"]);
+  const caption = await page.$eval("#Frm7-caption", e => e.textContent);
+  assert.equal(caption, texts("Frm7", "caption")[0]);
+  await click(verdict.focus);
+  await assertEnded();
+});
+
+test("the narrow layout at 390 px", async () => {
+  await open(390, 844);
+  const legible = async where => {
+    const sizes = await page.evaluate(new Function(SIZES));
+    assert.deepEqual(sizes.small, [], `${where}: text under 16 px`);
+    assert.deepEqual(sizes.tight, [], `${where}: targets under 48 x 48 px`);
+    assert.ok(sizes.wide <= 0, `${where}: wider than the viewport`);
+  };
+  await legible("the start window");
+  await click("Frm1-Cmd1");
+  await waitState("question 1", s => s.question === questions[0]);
+  await click("Frm4-Option3");
+  await waitState("Ок", s => s.ok);
+  await legible("a question with its answer");
+  await page.screenshot({ path: join(process.env.EXPRESS_SCREENSHOTS, "page-firefox-phone-Frm4.png") });
+});

@@ -18,6 +18,7 @@ import socket
 import subprocess
 import sys
 import unittest
+import zipfile
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -628,6 +629,22 @@ class Hosting(unittest.TestCase):
 
     TYPES = {"index.html": "text/html", "page.css": "text/css", "page.js": "text/javascript",
              "express-test.js": "text/javascript", "express-test.wasm": "application/wasm"}
+
+    def test_the_zip_beside_the_site_carries_it_whole(self):
+        folder = os.path.dirname(os.path.abspath(SITE))
+        zips = [name for name in os.listdir(folder) if name.endswith("-web.zip")]
+        self.assertEqual(len(zips), 1, zips)
+        self.assertFalse([name for name in os.listdir(SITE) if name.endswith(".zip")])
+        with zipfile.ZipFile(os.path.join(folder, zips[0])) as z:
+            names = sorted(n[2:] if n.startswith("./") else n for n in z.namelist()
+                           if not n.endswith("/"))
+            self.assertEqual(names, sorted(os.listdir(SITE)))
+            for name in z.namelist():
+                if not name.endswith("/"):
+                    with open(os.path.join(SITE, name), "rb") as f:
+                        self.assertEqual(z.read(name), f.read(), name)
+            licence = z.read(next(n for n in z.namelist() if n.endswith("LICENSE.txt")))
+        self.assertIn(b"GNU GENERAL PUBLIC LICENSE", licence)
 
     def test_each_server_serves_as_a_host_should(self):
         for server in (Site, Nginx, Apache):

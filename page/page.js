@@ -146,8 +146,9 @@ window.expressPage = {
   },
 };
 
-// The windows' own events.
-start.addEventListener("click", () => {
+// The windows' own events. The start button is a link to #test, which works before this
+// script has come: a press then is taken now.
+function pressStart() {
   if (core) {
     startTest();
   } else if ($("trouble").hidden) {
@@ -155,7 +156,21 @@ start.addEventListener("click", () => {
     start.setAttribute("aria-busy", "true");
     $("waiting").hidden = false;
   }
+}
+start.addEventListener("click", event => {
+  event.preventDefault();
+  pressStart();
 });
+start.addEventListener("keydown", event => {
+  if (event.key === " ") {
+    event.preventDefault();
+    pressStart();
+  }
+});
+if (location.hash === "#test") {
+  history.replaceState(null, "", location.pathname + location.search);
+  pressStart();
+}
 for (const radio of frm4.querySelectorAll("input[type=radio]"))
   radio.addEventListener("change", () => radio.checked && core._express_choose(Number(radio.value)));
 // The question box holds one line: Enter adds none.

@@ -15,7 +15,7 @@ for (let n = walker.nextNode(); n; n = walker.nextNode()) {
     small.push([n.textContent.trim().slice(0, 30), getComputedStyle(e).fontSize]);
 }
 const tight = [];
-for (const e of document.querySelectorAll('button, .option, [role=menuitem]')) {
+for (const e of document.querySelectorAll('button, [role=button], .option, [role=menuitem]')) {
   const r = e.getBoundingClientRect();
   if (shown(e) && (r.width < 48 || r.height < 48))
     tight.push([e.id || e.textContent.trim(), Math.round(r.width), Math.round(r.height)]);

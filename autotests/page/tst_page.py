@@ -87,7 +87,7 @@ class PageTest(unittest.TestCase):
     def policy_violations(self):
         """What Chromium logged of what the page's policy refused (the other engines give their
         log to no driver: Chromium's runs stand for the policy)."""
-        if self.engine is not Browser:
+        if not issubclass(self.engine, Browser):
             return []
         return [e["message"] for e in self.driver.get_log("browser")
                 if "Content Security Policy" in e["message"]]
@@ -446,9 +446,18 @@ class Phone(PageTest):
         self.assertEqual(viewport, "width=device-width")
 
 
+class ImpatientBrowser(Browser):
+    """Chromium whose driver does not wait for the page's load, which waits for its scripts."""
+
+    def __init__(self):
+        super().__init__(waits_for_load=False)
+
+
 class Loading(PageTest):
     """The program comes after the page: a press that comes first waits for it, and a download
     that stops or is refused is said, heard, and offers to try again."""
+
+    engine = ImpatientBrowser
 
     def alerts(self):
         """What the accessibility tree gives as alerts, as a screen reader hears them."""
@@ -482,6 +491,17 @@ class Loading(PageTest):
         state = self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
         self.assertEqual(state["question"], QUESTIONS[0])
         self.assertEqual(state["focus"], "Frm4-Text1")
+
+    def test_a_press_before_the_page_script_has_come_is_kept(self):
+        go_on, = self.site.hold("page.js")
+        self.driver.get(self.site.origin + "/index.html")
+        wait_until(lambda: self.driver.find_elements(By.ID, "Frm1-Cmd1"), what="the start button")
+        self.element("Frm1-Cmd1").click()
+        go_on.set()
+        state = self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+        self.assertEqual(state["question"], QUESTIONS[0])
+        # Taken once: the address is the page's own again, and a reload shows the start window.
+        self.assertEqual(self.driver.current_url, self.site.origin + "/index.html")
 
     def test_a_download_that_stops_is_said_and_heard(self):
         self.site.hold("express-test.wasm")

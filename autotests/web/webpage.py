@@ -289,9 +289,10 @@ DocumentRoot {self.folder}
 
 class Browser:
     """Chromium with a profile of its own. `phone`: a 390 x 844 touch screen. `shown`: on the
-    X server of DISPLAY, where a screen reader can reach it through AT-SPI, not headless."""
+    X server of DISPLAY, where a screen reader can reach it through AT-SPI, not headless.
+    `waits_for_load`: whether a command waits for the page's load to end."""
 
-    def __init__(self, phone=False, shown=False):
+    def __init__(self, phone=False, shown=False, waits_for_load=True):
         self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
         chromium = shutil.which("chromium") or "/usr/bin/chromium"
         driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
@@ -310,6 +311,9 @@ class Browser:
             options.add_argument(argument)
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium will not start as root without
+        if not waits_for_load:
+            # Each command goes at once, not after the page's load.
+            options.page_load_strategy = "none"
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
         try:
             self.driver = webdriver.Chrome(service=Service(driver), options=options)

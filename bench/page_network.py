@@ -1,0 +1,140 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""Run by bench/page.sh: the page (its windows in HTML over the logic in WebAssembly) against a
+plain HTML page whose button shows the first question, in pairs taken in turn, in Debian's
+headless Chromium on a phone with the network and the processor slowed as Lighthouse's mobile
+profile slows them; served with brotli and with gzip, the browser's cache off (cold) and warm.
+Each load taps the start button the moment it is there. Figures only, medians of the pairs: the
+first text painted, the start window ready (the program come), the first question shown, and
+the bytes over the wire.
+
+bench/page_network.py PAGE_SITE PAIRS"""
+
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "autotests", "web"))
+from webpage import Browser, Site, wait_until  # noqa: E402
+
+# Round trip (ms), down and up (bit/s), the processor slowed by: Lighthouse's mobile profile.
+LATENCY, DOWN, UP, CPU = 150, 1.6e6, 750e3, 4
+
+# Installed before any of the page's own scripts (the page's policy does not cover it): a tap
+# on the start button the moment it is there, and the moments the program came and the first
+# question was shown.
+MOMENTS = """
+window.__moments = {ready: null, question: null};
+new MutationObserver(() => {
+  const start = document.getElementById('Frm1-Cmd1');
+  if (start && !window.__moments.tapped) {
+    window.__moments.tapped = true;
+    start.click();
+  }
+  if ('ready' in document.documentElement.dataset)
+    window.__moments.ready ??= performance.now();
+  const box = document.getElementById('Frm4-Text1');
+  if (box && box.textContent.trim() && !box.closest('[hidden]'))
+    window.__moments.question ??= performance.now();
+}).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
+"""
+
+READ = """
+const paint = performance.getEntriesByName('first-contentful-paint')[0];
+const bytes = performance.getEntriesByType('navigation').concat(
+    performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0);
+return {text: paint ? paint.startTime : null, ready: window.__moments.ready,
+        question: window.__moments.question, bytes: bytes};
+"""
+
+
+def plain_page(folder, first_question):
+    """The start window's caption and a button that shows the first question, and nothing
+    more: the floor of what any page doing this can do on the same network."""
+    with open(os.path.join(folder, "plain.html"), "w", encoding="utf-8") as f:
+        f.write("<!doctype html><html lang=ru><meta charset=utf-8>"
+                "<meta name=viewport content='width=device-width'><title>Тест</title>"
+                "<h1>Тест на интенет-зависимость</h1>"
+                "<button id=Frm1-Cmd1>Перейти к тесту</button>"
+                "<p id=Frm4-Text1 hidden></p><script src=plain.js></script></html>")
+    with open(os.path.join(folder, "plain.js"), "w", encoding="utf-8") as f:
+        f.write("document.documentElement.dataset.ready = '';"
+                "document.getElementById('Frm1-Cmd1').onclick = () => {"
+                " const q = document.getElementById('Frm4-Text1');"
+                f" q.textContent = {first_question!r}; q.hidden = false; }};")
+
+
+def without_brotli(source):
+    folder = tempfile.mkdtemp(prefix="express-bench-gzip.")
+    shutil.copytree(source, folder, dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.br"))
+    return folder
+
+
+def load(browser, url):
+    browser.driver.get("about:blank")
+    browser.driver.get(url)
+    wait_until(lambda: browser.driver.execute_script("return window.__moments.question"),
+               timeout=120, what=f"the first question of {url}")
+    return browser.driver.execute_script(READ)
+
+
+def main():
+    site, pairs = sys.argv[1], int(sys.argv[2])
+    with open(os.path.join(os.path.dirname(__file__), "..", "data", "questions.txt"),
+              encoding="utf-8") as f:
+        first = f.readline().strip()
+    plain = tempfile.mkdtemp(prefix="express-bench-plain.")
+    plain_page(plain, first)
+    gzip_only = without_brotli(site)
+    browser = Browser(phone=True)
+    browser.cdp("Network.enable")
+    browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=MOMENTS)
+    browser.cdp("Network.emulateNetworkConditions", offline=False, latency=LATENCY,
+                downloadThroughput=DOWN / 8, uploadThroughput=UP / 8)
+    browser.cdp("Emulation.setCPUThrottlingRate", rate=CPU)
+    print(f"{'served':8}{'cache':7}{'page':13}{'text':>8}{'ready':>8}{'question':>10}"
+          f"{'bytes':>9}")
+    try:
+        for served, ours in (("brotli", site), ("gzip", gzip_only)):
+            sites = [Site(ours), Site(plain)]
+            pages = [("the page", sites[0].origin + "/index.html"),
+                     ("plain HTML", sites[1].origin + "/plain.html")]
+            try:
+                for cache in ("cold", "warm"):
+                    browser.cdp("Network.setCacheDisabled", cacheDisabled=cache == "cold")
+                    if cache == "warm":
+                        for _, url in pages:
+                            load(browser, url)
+                    figures = {name: [] for name, _ in pages}
+                    for i in range(pairs):
+                        # In turn, and which goes first alternates: a drift hits both alike.
+                        for name, url in pages if i % 2 == 0 else reversed(pages):
+                            figures[name].append(load(browser, url))
+                    for name, runs in figures.items():
+                        def median(key):
+                            values = [r[key] for r in runs if r[key] is not None]
+                            return statistics.median(values) if values else None
+
+                        def s(value):
+                            return f"{value / 1000:.2f}" if value is not None else "—"
+                        print(f"{served:8}{cache:7}{name:13}{s(median('text')):>8}"
+                              f"{s(median('ready')):>8}{s(median('question')):>10}"
+                              f"{int(median('bytes')):>9}", flush=True)
+            finally:
+                for one in sites:
+                    one.close()
+        print(f"\nseconds from navigation, medians of {pairs} pairs; bytes: transferSize of the "
+              "page and all it loaded (the serif faces only where the system has no Times New "
+              "Roman)")
+    finally:
+        browser.close()
+        shutil.rmtree(plain, ignore_errors=True)
+        shutil.rmtree(gzip_only, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -52,20 +52,23 @@ return {text: paint ? paint.startTime : null, ready: window.__moments.ready,
 """
 
 
-def plain_page(folder, first_question):
-    """The start window's caption and a button that shows the first question, and nothing
-    more: the floor of what any page doing this can do on the same network."""
+def plain_page(folder, questions):
+    """The start window's caption and a button that shows the first question, read from the
+    same q.txt, and nothing more: the floor of what any page doing this can do on the same
+    network. Its script stands inline ahead of the button, so that no press is ever lost."""
     with open(os.path.join(folder, "plain.html"), "w", encoding="utf-8") as f:
         f.write("<!doctype html><html lang=ru><meta charset=utf-8>"
                 "<meta name=viewport content='width=device-width'><title>Тест</title>"
+                "<script>document.documentElement.dataset.ready = '';"
+                "document.addEventListener('click', async e => {"
+                " if (e.target.id !== 'Frm1-Cmd1') return;"
+                " const bytes = await (await fetch('q.txt')).arrayBuffer();"
+                " const q = document.getElementById('Frm4-Text1');"
+                " q.textContent = new TextDecoder('windows-1251').decode(bytes.slice(0, 255)).trim();"
+                " q.hidden = false; });</script>"
                 "<h1>Тест на интенет-зависимость</h1>"
                 "<button id=Frm1-Cmd1>Перейти к тесту</button>"
-                "<p id=Frm4-Text1 hidden></p><script src=plain.js></script></html>")
-    with open(os.path.join(folder, "plain.js"), "w", encoding="utf-8") as f:
-        f.write("document.documentElement.dataset.ready = '';"
-                "document.getElementById('Frm1-Cmd1').onclick = () => {"
-                " const q = document.getElementById('Frm4-Text1');"
-                f" q.textContent = {first_question!r}; q.hidden = false; }};")
+                "<p id=Frm4-Text1 hidden></p></html>")
 
 
 def without_brotli(source):
@@ -84,11 +87,9 @@ def load(browser, url):
 
 def main():
     site, pairs = sys.argv[1], int(sys.argv[2])
-    with open(os.path.join(os.path.dirname(__file__), "..", "data", "questions.txt"),
-              encoding="utf-8") as f:
-        first = f.readline().strip()
     plain = tempfile.mkdtemp(prefix="express-bench-plain.")
-    plain_page(plain, first)
+    plain_page(plain, os.path.join(site, "q.txt"))
+    shutil.copy(os.path.join(site, "q.txt"), plain)
     gzip_only = without_brotli(site)
     browser = Browser(phone=True)
     browser.cdp("Network.enable")

@@ -75,7 +75,7 @@ function fetchProgram() {
       trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
     }
   }, 1000);
-  return fetch("express-test.wasm", { credentials: "omit", signal: abort.signal })
+  return fetch("express-test.wasm", { signal: abort.signal })
     .then(async response => {
       if (!response.ok)
         throw new Error(`HTTP ${response.status}`);
@@ -97,7 +97,8 @@ function fetchProgram() {
     });
 }
 
-const questions = fetch("q.txt", { cache: "no-store", credentials: "omit" })
+// The site has the browser ask again for it on every load, so a replaced q.txt is seen at once.
+const questions = fetch("q.txt")
   .then(response => response.ok ? response.arrayBuffer().then(b => new Uint8Array(b))
                                 : response.status === 404 ? null : "unreadable")
   .catch(() => "unreadable");
@@ -259,9 +260,10 @@ if (typeof WebAssembly !== "object") {
   trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);
 } else {
   const program = fetchProgram();
-  // The program's JavaScript, which comes after this script, is there.
-  const glue = new Promise(resolve => document.readyState === "loading"
-    ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
+  // The program's JavaScript, which comes after this script: the page's deferred scripts have
+  // all run by DOMContentLoaded, which has not come yet while this one runs.
+  const glue = new Promise(resolve => window.ExpressTest || document.readyState === "complete"
+    ? resolve() : document.addEventListener("DOMContentLoaded", resolve, { once: true }));
   Promise.all([program, questions, glue])
     .then(([wasmBinary, q]) => window.ExpressTest({
       wasmBinary,

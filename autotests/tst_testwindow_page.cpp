@@ -43,8 +43,9 @@ public:
     QString report;
 };
 
-// Twenty questions, "Вопрос 1" to "Вопрос 20", as 255-byte Windows-1251 records.
-QByteArray twentyQuestions()
+// q.txt in the working folder: twenty questions, "Вопрос 1" to "Вопрос 20", as 255-byte
+// Windows-1251 records.
+bool writeTwentyQuestions()
 {
     QByteArray file;
     for (int n = 1; n <= 20; ++n) {
@@ -52,7 +53,8 @@ QByteArray twentyQuestions()
         record.append(QByteArray(255 - record.size(), ' '));
         file += record;
     }
-    return file;
+    QFile q("q.txt");
+    return q.open(QIODevice::WriteOnly) && q.write(file) == file.size();
 }
 
 } // namespace
@@ -94,10 +96,7 @@ void TestTestWindowPage::aRunReachesTheVerdictOfItsTotal()
 {
     QFETCH(int, total);
     QFETCH(int, verdict);
-    QFile q("q.txt");
-    QVERIFY(q.open(QIODevice::WriteOnly));
-    q.write(twentyQuestions());
-    q.close();
+    QVERIFY(writeTwentyQuestions());
 
     FakeElements elements;
     page::TestWindow window(elements);
@@ -150,10 +149,7 @@ void TestTestWindowPage::aFileThatCannotBeReadIsReported()
 // The page may still hand on an event it had queued as the run ended: it changes nothing.
 void TestTestWindowPage::noEventCountsOnceTheRunIsOver()
 {
-    QFile q("q.txt");
-    QVERIFY(q.open(QIODevice::WriteOnly));
-    q.write(twentyQuestions());
-    q.close();
+    QVERIFY(writeTwentyQuestions());
     FakeElements elements;
     page::TestWindow window(elements);
     QVERIFY(window.load());

@@ -5,7 +5,6 @@
 #include "testwindow_page.h"
 
 #include <questionnaire/question.h>
-#include <questions/questionfile.h>
 
 namespace page {
 
@@ -30,10 +29,7 @@ bool TestWindow::confirm()
 
 questionnaire::Outcome TestWindow::vopros(std::int16_t n)
 {
-    const questions::Read read = questions::readQuestion(questions::kQuestionFile, n);
-    if (read.status == questions::Read::Status::Shown)
-        setQuestionText(read.text);
-    return questionnaire::outcomeOf(read);
+    return questionnaire::readQuestionInto(*this, n);
 }
 
 void TestWindow::setQuestionText(std::u16string_view text)

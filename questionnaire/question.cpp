@@ -4,6 +4,8 @@
 
 #include "question.h"
 
+#include "testwindow.h"
+
 #include <questions/file.h>
 
 namespace questionnaire {
@@ -19,6 +21,14 @@ Outcome outcomeOf(const questions::Read& read)
         break;
     }
     return Outcome::fault(read.message);
+}
+
+Outcome readQuestionInto(TestWindow& window, std::int16_t n)
+{
+    const questions::Read read = questions::readQuestion(questions::kQuestionFile, n);
+    if (read.status == questions::Read::Status::Shown)
+        window.setQuestionText(read.text);
+    return outcomeOf(read);
 }
 
 } // namespace questionnaire

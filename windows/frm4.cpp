@@ -118,10 +118,7 @@ void Frm4::run(const questionnaire::Outcome& outcome)
 
 questionnaire::Outcome Frm4::vopros(std::int16_t n)
 {
-    const questions::Read read = questions::readQuestion(questions::kQuestionFile, n);
-    if (read.status == questions::Read::Status::Shown)
-        setQuestionText(read.text);
-    return questionnaire::outcomeOf(read);
+    return questionnaire::readQuestionInto(*this, n);
 }
 
 void Frm4::setQuestionText(std::u16string_view text)

@@ -101,6 +101,9 @@ class PageTest(unittest.TestCase):
 
     def open(self, ready=True):
         self.driver.get(self.site.origin + "/index.html")
+        # The page's script has run: a driver that does not wait for the load comes back first.
+        wait_until(lambda: self.driver.execute_script("return !!window.expressTest"),
+                   what="the page's script")
         if ready:
             self.wait_state("the program", lambda s: s["ready"])
         return self.state()

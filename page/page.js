@@ -57,8 +57,10 @@ function ended(status) {
   $("again").focus();
 }
 
-function showDialog(dialog, focus) {
-  dialog.show();
+// A verdict and the error report are the only window left, and open as a screen reader says a
+// dialog whole; About opens beside the start window, modeless, as on the desktop.
+function showDialog(dialog, focus, alone = false) {
+  alone ? dialog.showModal() : dialog.show();
   focus.focus();
 }
 
@@ -117,7 +119,7 @@ function startTest() {
 // The program's calls.
 window.expressPage = {
   setQuestion(text) {
-    question.textContent = text;
+    question.value = text;
     legend.textContent = text;
   },
   clearAnswers() {
@@ -133,7 +135,7 @@ window.expressPage = {
   showVerdict(index) {
     frm4.hidden = true;
     const verdict = document.querySelector(`dialog[data-result="${index}"]`);
-    showDialog(verdict, verdict.querySelector("button"));
+    showDialog(verdict, verdict.querySelector("button"), true);
   },
   end(status, report) {
     if (status !== 2) {
@@ -143,7 +145,7 @@ window.expressPage = {
     hideAll();
     publish(status);
     $("error-text").textContent = report;
-    showDialog($("error"), $("error-retry"));
+    showDialog($("error"), $("error-retry"), true);
   },
 };
 
@@ -174,8 +176,6 @@ if (location.hash === "#test") {
 }
 for (const radio of frm4.querySelectorAll("input[type=radio]"))
   radio.addEventListener("change", () => radio.checked && core._express_choose(Number(radio.value)));
-// The question box holds one line: Enter adds none.
-question.addEventListener("keydown", event => event.key === "Enter" && event.preventDefault());
 ok.addEventListener("click", () => {
   core._express_confirm();
   if (!frm4.hidden)

@@ -10,7 +10,7 @@ const small = [];
 const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
 for (let n = walker.nextNode(); n; n = walker.nextNode()) {
   const e = n.parentElement;
-  if (n.textContent.trim() && shown(e) && !e.closest('.question') &&
+  if (n.textContent.trim() && shown(e) &&
       parseFloat(getComputedStyle(e).fontSize) < 16)
     small.push([n.textContent.trim().slice(0, 30), getComputedStyle(e).fontSize]);
 }

@@ -11,7 +11,7 @@ return {
   windows: [...document.querySelectorAll('.window, #ended')].filter(shown).map(w => w.id),
   focus: document.activeElement ? document.activeElement.id ||
          (document.activeElement.closest('[id]') || {}).id : null,
-  question: document.getElementById('Frm4-Text1').textContent,
+  question: document.getElementById('Frm4-Text1').value,
   checked: [...document.querySelectorAll('#Frm4 input[type=radio]')].map(r => r.checked),
   ok: shown(document.getElementById('Frm4-Cmd4')),
   status: window.expressTest.status,

@@ -49,6 +49,11 @@ VERDICTS = ["Frm8", "Frm5", "Frm6", "Frm7"]
 OK_NAME = {"Frm6": "cmd5"}  # the one verdict whose button is named otherwise
 
 
+def menu_text(item):
+    """A menu item's text as shown, its mnemonic's ampersand gone."""
+    return item.replace("&", "")
+
+
 def px(twips):
     return (twips + 7) // 15
 
@@ -803,6 +808,60 @@ class FirefoxRuns(unittest.TestCase):
                  "EXPRESS_SCREENSHOTS": SCREENSHOTS},
             capture_output=True, text=True, timeout=540)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+class ShownBrowser(Browser):
+    """Chromium on the X server of DISPLAY, where a screen reader reaches it through AT-SPI."""
+
+    def __init__(self):
+        super().__init__(shown=True)
+
+
+class ScreenReader(PageTest):
+    """Orca, reading Chromium through AT-SPI (run under autotests/with-xvfb.sh and
+    autotests/with-dbus.sh): a keys-only run, heard from the introduction through every
+    question to the verdict. Where two texts are waited for in turn, the second may come in the
+    same utterance as the first."""
+
+    engine = ShownBrowser
+
+    def setUp(self):
+        from orca import Orca  # only this group needs Orca and an X server
+        self.orca = Orca()
+        self.addCleanup(self.orca.close)
+        super().setUp()
+
+    def test_a_run_by_keys_is_heard_whole(self):
+        self.open()
+        # Orca says the page as it comes, then where the keys go: back from the start button,
+        # which has the focus, to the menu bar, and forth to the button and its description.
+        heard = self.orca.wait_said("Finished loading " + text("Frm1", "caption"))
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        heard = self.orca.wait_said(menu_text(texts("Frm1", "menuitem")[0]), heard)
+        self.keys(Keys.TAB)
+        heard = self.orca.wait_said(text("Frm1", "button"), heard)
+        heard = self.orca.wait_said(shown(text("Frm1", "label")), heard - 1)
+        self.keys(" ")
+        # As a user listens: each step once Orca has said where the keys went.
+        for n, score in enumerate(answers_for(46), start=1):
+            heard = self.orca.wait_said(QUESTIONS[n - 1], heard)
+            self.keys(Keys.TAB)
+            heard = self.orca.wait_said(ANSWERS[0], heard)
+            self.keys(*[Keys.DOWN] * score, " ")
+            if score:
+                heard = self.orca.wait_said(ANSWERS[score], heard)
+            self.wait_state("Ок", lambda s: s["ok"])
+            self.keys(Keys.TAB)
+            heard = self.orca.wait_said(EXIT, heard)
+            self.keys(Keys.TAB)
+            heard = self.orca.wait_said(OK, heard)
+            self.keys(" ")
+        # The verdict window as it opens: its caption, its text, and its button.
+        heard = self.orca.wait_said(text("Frm5", "caption"), heard)
+        heard = self.orca.wait_said(shown(text("Frm5", "label")), heard - 1)
+        self.orca.wait_said(text("Frm5", "button"), heard - 1)
+        self.keys(" ")
+        self.assert_ended(0)
 
 
 if __name__ == "__main__":

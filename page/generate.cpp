@@ -56,24 +56,31 @@ std::string html(std::string_view text)
     return out;
 }
 
+// Where a menu text's letter after its ampersand stands, and how many bytes it takes: one
+// letter of Cyrillic is two bytes of UTF-8. Every menu text has one.
+struct Letter
+{
+    std::size_t at, length;
+};
+Letter letterOf(std::string_view text)
+{
+    const std::size_t at = text.find('&') + 1;
+    return {at, (static_cast<unsigned char>(text[at]) & 0x80) ? 2u : 1u};
+}
+
 // A menu text, "&Выход": its letter after the ampersand underlined, as the desktop shows it.
 std::string mnemonic(std::string_view text)
 {
-    const std::size_t amp = text.find('&');
-    if (amp == std::string_view::npos)
-        return html(text);
-    // One letter of Cyrillic is two bytes of UTF-8.
-    const std::size_t length = (static_cast<unsigned char>(text[amp + 1]) & 0x80) ? 2 : 1;
-    return html(text.substr(0, amp)) + "<span class=\"key\">" + html(text.substr(amp + 1, length)) +
-           "</span>" + html(text.substr(amp + 1 + length));
+    const Letter l = letterOf(text);
+    return html(text.substr(0, l.at - 1)) + "<span class=\"key\">" +
+           html(text.substr(l.at, l.length)) + "</span>" + html(text.substr(l.at + l.length));
 }
 
 // Alt and the letter, as aria-keyshortcuts names a key.
 std::string shortcut(std::string_view text)
 {
-    const std::size_t amp = text.find('&');
-    const std::size_t length = (static_cast<unsigned char>(text[amp + 1]) & 0x80) ? 2 : 1;
-    return "Alt+" + std::string(text.substr(amp + 1, length));
+    const Letter l = letterOf(text);
+    return "Alt+" + std::string(text.substr(l.at, l.length));
 }
 
 std::string place(const std::string& id, const layout::Twips& t)

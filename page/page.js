@@ -15,6 +15,7 @@ const start = $("Frm1-Cmd1");
 const question = $("Frm4-Text1");
 const legend = $("question");
 const ok = $("Frm4-Cmd4");
+const answers = frm4.querySelectorAll("input[type=radio]");
 const help = $("mnuTestSpravka");
 const helpMenu = $("mnuTestSpravka-menu");
 const about = $("mnuTestSpravkaProgramm");
@@ -123,7 +124,7 @@ window.expressPage = {
     legend.textContent = text;
   },
   clearAnswers() {
-    for (const radio of frm4.querySelectorAll("input[type=radio]"))
+    for (const radio of answers)
       radio.checked = false;
   },
   setOkVisible(visible) {
@@ -174,7 +175,7 @@ if (location.hash === "#test") {
   history.replaceState(null, "", location.pathname + location.search);
   pressStart();
 }
-for (const radio of frm4.querySelectorAll("input[type=radio]"))
+for (const radio of answers)
   radio.addEventListener("change", () => radio.checked && core._express_choose(Number(radio.value)));
 ok.addEventListener("click", () => {
   core._express_confirm();

@@ -802,7 +802,7 @@ class FirefoxRuns(unittest.TestCase):
         self.addCleanup(site.close)
         os.makedirs(SCREENSHOTS, exist_ok=True)
         result = subprocess.run(
-            ["node", "--test", "--test-reporter=spec", os.path.join(HERE, "firefox.mjs")],
+            ["node", "--test", os.path.join(HERE, "firefox.mjs")],
             env={**os.environ, "EXPRESS_PUPPETEER": puppeteer, "EXPRESS_ORIGIN": site.origin,
                  "EXPRESS_FIXED": FIXED, "EXPRESS_QUESTIONS": SAMPLE,
                  "EXPRESS_SCREENSHOTS": SCREENSHOTS},

@@ -5,10 +5,9 @@
 #pragma once
 
 // What differs between the places the program runs, and nothing else: how a window is put on
-// screen, how the program ends, and how a failure is shown. One implementation is built in:
-// platform_desktop.cpp (Linux, Windows) or web/platform_web.cpp (a browser page, whose shell
-// web/express-page.js also puts the site's q.txt into the working directory before the program
-// starts, so that questions/ reads it as it reads a desktop one).
+// screen, how the program ends, and how a failure is shown. platform_desktop.cpp serves Linux
+// and Windows; the seam keeps the window set free of them. (The browser has no Qt at all: its
+// page, page/, implements the test window itself.)
 
 #include <QString>
 #include <functional>

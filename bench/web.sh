@@ -4,22 +4,35 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# The browser build beside the toolkit's floor, a bare Qt label built with the same Qt for
-# WebAssembly: what a visitor downloads (gzip and brotli) and the first frame the program draws
-# after navigation, in pairs taken in turn, in Debian's headless Chromium from 127.0.0.1.
-# Builds the site as scripts/test.sh --web does. Figures only: nothing here passes or fails.
-#   bench/web.sh [PAIRS]             (default 20)
-#   bench/web.sh --network [PAIRS]   (default 3): the same three pages on a phone's network
-#                                    (bench/web_network.py)
+# The site (its windows in HTML over the logic in WebAssembly), built as scripts/test.sh --web
+# builds it. Figures only: nothing here passes or fails.
+#   bench/web.sh --network [PAIRS]    (default 5): on a phone's network, against a plain HTML
+#                                     page whose button shows the first question, in pairs taken
+#                                     in turn (bench/web_network.py), and each file's size
+#   bench/web.sh --lighthouse [RUNS]  (default 3): Lighthouse on its mobile defaults
+#                                     (bench/web_lighthouse.py)
+#   bench/web.sh                      both
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
-express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli
 source "$EXPRESS_ROOT/scripts/web.sh"
-EXPRESS_WEB_BENCH=1 express_web_build
-if [ "${1:-}" = --network ]; then
-    exec /usr/bin/python3 "$EXPRESS_ROOT/bench/web_network.py" "$EXPRESS_ROOT/build-web" \
-        "$EXPRESS_ROOT/build-wasm/web/bench" "${2:-3}"
+source "$EXPRESS_ROOT/scripts/npm.sh"
+what=${1:-both}
+case "$what" in
+    --network | --lighthouse | both) ;;
+    *) echo "usage: bench/web.sh [--network [PAIRS] | --lighthouse [RUNS]]" >&2; exit 2 ;;
+esac
+express_install_missing chromium chromium-driver python3-selenium "${EXPRESS_WEB_PACKAGES[@]}"
+express_build "$EXPRESS_ROOT/build" >/dev/null
+express_web_build "$EXPRESS_ROOT/build/tools/qfile" >/dev/null
+if [ "$what" != --lighthouse ]; then
+    /usr/bin/python3 -B "$EXPRESS_ROOT/bench/web_network.py" "$EXPRESS_WEB_SITE" "${2:-5}"
+    echo
+    ls -l "$EXPRESS_WEB_SITE" | awk 'NR > 1 { printf "%10d  %s\n", $5, $9 }'
+    echo
 fi
-exec /usr/bin/python3 "$EXPRESS_ROOT/bench/web_bench.py" "$EXPRESS_ROOT/build-web" \
-    "$EXPRESS_ROOT/build-wasm/web/bench" "${1:-20}"
+if [ "$what" != --network ]; then
+    lighthouse=$(express_npm_tool lighthouse 12.2.3)
+    /usr/bin/python3 -B "$EXPRESS_ROOT/bench/web_lighthouse.py" "$EXPRESS_WEB_SITE" \
+        "$lighthouse" "${2:-3}"
+fi

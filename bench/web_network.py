@@ -2,157 +2,139 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Run by bench/web.sh --network: what a visitor on a phone's network waits for. The program's
-site, the bare Qt label built with the same Qt, and a plain HTML page with the same
-introduction and a button, loaded in turn in Debian's headless Chromium with the network and the
-processor slowed as Lighthouse's mobile profile and as "Fast 4G" slow them; each served with
-brotli and with gzip, the browser's cache off (cold) and warm. Figures only, medians of the
-pairs: the first text painted, the first count on the progress bar, the first frame drawn on a
-canvas (the start window), and the bytes over the wire.
+"""Run by bench/web.sh: the page (its windows in HTML over the logic in WebAssembly) against a
+plain HTML page whose button shows the first question, in pairs taken in turn, in Debian's
+headless Chromium on a phone with the network and the processor slowed as Lighthouse's mobile
+profile slows them; served with brotli and with gzip, the browser's cache off (cold) and warm.
+Each load taps the start button the moment it is there. Figures only, medians of the pairs: the
+first text painted, the start window ready (the program come), the first question shown, and
+the bytes over the wire.
 
-bench/web_network.py PROGRAM_SITE BARE_FOLDER PAIRS"""
+bench/web_network.py SITE PAIRS"""
 
-import html
 import os
-import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "autotests", "web"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "autotests", "page"))
 from webpage import Browser, Site, wait_until  # noqa: E402
 
-# Round trip (ms), down and up (bit/s), the processor slowed by.
-PROFILES = [("Lighthouse mobile", 150, 1.6e6, 750e3, 4), ("Fast 4G", 165, 8.1e6, 1.5e6, 1)]
+# Round trip (ms), down and up (bit/s), the processor slowed by: Lighthouse's mobile profile.
+LATENCY, DOWN, UP, CPU = 150, 1.6e6, 750e3, 4
 
-# Installed by the browser before any of the page's own scripts (the page's policy does not
-# cover it): the moments the page first shows a count, and first draws on a canvas.
+# Installed before any of the page's own scripts (the page's policy does not cover it): a tap
+# on the start button the moment it is there, and the moments the program came and the first
+# question was shown.
 MOMENTS = """
-window.__moments = {progress: null, frame: null};
-for (const name of ['putImageData', 'drawImage']) {
-  const original = CanvasRenderingContext2D.prototype[name];
-  CanvasRenderingContext2D.prototype[name] = function (...args) {
-    window.__moments.frame ??= performance.now();
-    return original.apply(this, args);
-  };
-}
+window.__moments = {ready: null, question: null};
 new MutationObserver(() => {
-  const text = document.getElementById('progress-text');
-  if (text && text.textContent.startsWith('Загрузка:'))
-    window.__moments.progress ??= performance.now();
-}).observe(document, {subtree: true, childList: true, characterData: true});
+  const start = document.getElementById('Frm1-Cmd1');
+  if (start && !window.__moments.tapped) {
+    window.__moments.tapped = true;
+    start.click();
+  }
+  if ('ready' in document.documentElement.dataset)
+    window.__moments.ready ??= performance.now();
+  const box = document.getElementById('Frm4-Text1');
+  if (box && box.textContent.trim() && !box.closest('[hidden]'))
+    window.__moments.question ??= performance.now();
+}).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
 """
 
 READ = """
 const paint = performance.getEntriesByName('first-contentful-paint')[0];
 const bytes = performance.getEntriesByType('navigation').concat(
     performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.transferSize, 0);
-return {text: paint ? paint.startTime : null, progress: window.__moments.progress,
-        frame: window.__moments.frame, bytes: bytes};
+return {text: paint ? paint.startTime : null, ready: window.__moments.ready,
+        question: window.__moments.question, bytes: bytes};
 """
 
 
-def plain_page(folder, program_site):
-    """The same introduction and a button, as nothing but HTML."""
-    with open(os.path.join(program_site, "index.html"), encoding="utf-8") as f:
-        page = f.read()
-    caption = html.unescape(re.search(r"<h1>(.*?)</h1>", page).group(1))
-    introduction = html.unescape(re.search(r"<h1>.*?</h1>\s*<p>(.*?)</p>", page, re.S).group(1))
+def plain_page(folder, questions):
+    """The start window's caption and a button that shows the first question, read from the
+    same q.txt, and nothing more: the floor of what any page doing this can do on the same
+    network. Its script stands inline ahead of the button, so that no press is ever lost."""
     with open(os.path.join(folder, "plain.html"), "w", encoding="utf-8") as f:
-        f.write(f"<!doctype html><html lang=ru><meta charset=utf-8>"
-                f"<meta name=viewport content='width=device-width'><title>{caption}</title>"
-                f"<h1>{html.escape(caption)}</h1><p>{html.escape(introduction)}</p>"
-                f"<button>Перейти к тесту</button></html>")
-
-
-def precompressed(source):
-    """The bare label's folder with its large files precompressed beside them, as the
-    program's site carries its own: both are then served alike."""
-    folder = tempfile.mkdtemp(prefix="express-bench-bare.")
-    shutil.copytree(source, folder, dirs_exist_ok=True)
-    for name in os.listdir(folder):
-        if name.endswith((".js", ".wasm")):
-            path = os.path.join(folder, name)
-            subprocess.run(["gzip", "-9", "-n", "-k", "-f", path], check=True)
-            subprocess.run(["brotli", "-q", "11", "-k", "-f", path], check=True)
-    return folder
+        f.write("<!doctype html><html lang=ru><meta charset=utf-8>"
+                "<meta name=viewport content='width=device-width'><title>Тест</title>"
+                "<script>document.documentElement.dataset.ready = '';"
+                "document.addEventListener('click', async e => {"
+                " if (e.target.id !== 'Frm1-Cmd1') return;"
+                " const bytes = await (await fetch('q.txt')).arrayBuffer();"
+                " const q = document.getElementById('Frm4-Text1');"
+                " q.textContent = new TextDecoder('windows-1251').decode(bytes.slice(0, 255)).trim();"
+                " q.hidden = false; });</script>"
+                "<h1>Тест на интенет-зависимость</h1>"
+                "<button id=Frm1-Cmd1>Перейти к тесту</button>"
+                "<p id=Frm4-Text1 hidden></p></html>")
 
 
 def without_brotli(source):
-    """The site's folder with its .br files left out: the server then sends the .gz ones."""
     folder = tempfile.mkdtemp(prefix="express-bench-gzip.")
-    shutil.copytree(source, folder, dirs_exist_ok=True,
-                    ignore=shutil.ignore_patterns("*.br"))
+    shutil.copytree(source, folder, dirs_exist_ok=True, ignore=shutil.ignore_patterns("*.br"))
     return folder
 
 
-def load(browser, url, drawn):
+def load(browser, url):
     browser.driver.get("about:blank")
     browser.driver.get(url)
-    if drawn:
-        wait_until(lambda: browser.driver.execute_script("return window.__moments.frame"),
-                   timeout=180, what=f"the first frame of {url}")
-    else:
-        wait_until(lambda: browser.driver.execute_script(
-            "return performance.getEntriesByName('first-contentful-paint').length"),
-            what=f"the first paint of {url}")
+    wait_until(lambda: browser.driver.execute_script("return window.__moments.question"),
+               timeout=120, what=f"the first question of {url}")
     return browser.driver.execute_script(READ)
 
 
 def main():
-    program, bare, pairs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    site, pairs = sys.argv[1], int(sys.argv[2])
     plain = tempfile.mkdtemp(prefix="express-bench-plain.")
-    plain_page(plain, program)
-    bare = precompressed(bare)
-    folders = {"brotli": (program, bare), "gzip": (without_brotli(program), without_brotli(bare))}
+    plain_page(plain, os.path.join(site, "q.txt"))
+    shutil.copy(os.path.join(site, "q.txt"), plain)
+    gzip_only = without_brotli(site)
     browser = Browser(phone=True)
     browser.cdp("Network.enable")
     browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=MOMENTS)
-    print(f"{'profile':18}{'served':8}{'cache':7}{'page':15}{'text':>8}{'count':>8}"
-          f"{'drawn':>9}{'bytes':>11}")
+    browser.cdp("Network.emulateNetworkConditions", offline=False, latency=LATENCY,
+                downloadThroughput=DOWN / 8, uploadThroughput=UP / 8)
+    browser.cdp("Emulation.setCPUThrottlingRate", rate=CPU)
+    print(f"{'served':8}{'cache':7}{'page':13}{'text':>8}{'ready':>8}{'question':>10}"
+          f"{'bytes':>9}")
     try:
-        for profile, latency, down, up, cpu in PROFILES:
-            browser.cdp("Network.emulateNetworkConditions", offline=False, latency=latency,
-                        downloadThroughput=down / 8, uploadThroughput=up / 8)
-            browser.cdp("Emulation.setCPUThrottlingRate", rate=cpu)
-            for served, (ours, floor) in folders.items():
-                sites = [Site(ours), Site(floor), Site(plain)]
-                pages = [("express-test", sites[0].origin + "/index.html", True),
-                         ("bare Qt label", sites[1].origin + "/bare_qt.html", True),
-                         ("plain HTML", sites[2].origin + "/plain.html", False)]
-                try:
-                    for cache in ("cold", "warm"):
-                        browser.cdp("Network.setCacheDisabled", cacheDisabled=cache == "cold")
-                        if cache == "warm":
-                            for _, url, drawn in pages:
-                                load(browser, url, drawn)
-                        figures = {name: [] for name, _, _ in pages}
-                        for i in range(pairs):
-                            # In turn, and which goes first alternates: a drift hits all alike.
-                            for name, url, drawn in pages if i % 2 == 0 else reversed(pages):
-                                figures[name].append(load(browser, url, drawn))
-                        for name, runs in figures.items():
-                            def median(key):
-                                values = [r[key] for r in runs if r[key] is not None]
-                                return statistics.median(values) if values else None
+        for served, ours in (("brotli", site), ("gzip", gzip_only)):
+            sites = [Site(ours), Site(plain)]
+            pages = [("the page", sites[0].origin + "/index.html"),
+                     ("plain HTML", sites[1].origin + "/plain.html")]
+            try:
+                for cache in ("cold", "warm"):
+                    browser.cdp("Network.setCacheDisabled", cacheDisabled=cache == "cold")
+                    if cache == "warm":
+                        for _, url in pages:
+                            load(browser, url)
+                    figures = {name: [] for name, _ in pages}
+                    for i in range(pairs):
+                        # In turn, and which goes first alternates: a drift hits both alike.
+                        for name, url in pages if i % 2 == 0 else reversed(pages):
+                            figures[name].append(load(browser, url))
+                    for name, runs in figures.items():
+                        def median(key):
+                            values = [r[key] for r in runs if r[key] is not None]
+                            return statistics.median(values) if values else None
 
-                            def ms(value):
-                                return f"{value / 1000:.2f}" if value is not None else "—"
-                            print(f"{profile:18}{served:8}{cache:7}{name:15}"
-                                  f"{ms(median('text')):>8}{ms(median('progress')):>8}"
-                                  f"{ms(median('frame')):>9}{int(median('bytes')):>11}",
-                                  flush=True)
-                finally:
-                    for site in sites:
-                        site.close()
-        print(f"\nseconds from navigation, medians of {pairs} pairs; bytes: transferSize of "
-              "the page and all it loaded")
+                        def s(value):
+                            return f"{value / 1000:.2f}" if value is not None else "—"
+                        print(f"{served:8}{cache:7}{name:13}{s(median('text')):>8}"
+                              f"{s(median('ready')):>8}{s(median('question')):>10}"
+                              f"{int(median('bytes')):>9}", flush=True)
+            finally:
+                for one in sites:
+                    one.close()
+        print(f"\nseconds from navigation, medians of {pairs} pairs; bytes: transferSize of the "
+              "page and all it loaded (the serif faces only where the system has no Times New "
+              "Roman)")
     finally:
         browser.close()
-        for folder in (plain, bare, *folders["gzip"]):
-            shutil.rmtree(folder, ignore_errors=True)
+        shutil.rmtree(plain, ignore_errors=True)
+        shutil.rmtree(gzip_only, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -13,11 +13,6 @@ function(express_notices out)
     file(READ ${qt_notices} notices)
     if(EXPRESS_EMBED_FONTS)
         file(READ ${PROJECT_SOURCE_DIR}/data/fonts/liberation-serif.txt font)
-        if(EXPRESS_SUBSET_FONTS)
-            string(APPEND font "\nThe program carries a Modified Version of these two faces, cut "
-                   "down to the characters it can show\nand named ${EXPRESS_SUBSET_FAMILY}, as "
-                   "the licence's condition 3 asks; it is licensed under the same licence.\n")
-        endif()
         file(READ ${PROJECT_SOURCE_DIR}/LICENSES/OFL-1.1.txt ofl)
         string(REPEAT "-" 70 rule)
         string(APPEND notices "${rule}\n${font}\n${ofl}")

@@ -2,11 +2,10 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# cmake -DQT_SOURCE=<qtbase source> -DOUT=<file> [-DPLATFORM=windows|web] -P qt-notices.cmake
+# cmake -DQT_SOURCE=<qtbase source> -DOUT=<file> -P qt-notices.cmake
 # The notices a binary distribution of the static Qt asks for: Qt's own licence (LGPL-3.0), and
 # each piece of third-party code in the parts of Qt that are linked in (Core, Gui, Widgets, Test
-# and the platforms: Windows, offscreen and minimal, or the browser's with its built-in DejaVu
-# faces), with its copyright and its licence text, as Qt's attribution files give them.
+# and the platforms: Windows, offscreen and minimal), with its copyright and its licence text, as Qt's attribution files give them.
 set(parts
     src/3rdparty/blake2 src/3rdparty/double-conversion src/3rdparty/easing
     src/3rdparty/freetype src/3rdparty/harfbuzz-ng src/3rdparty/icc src/3rdparty/libjpeg
@@ -17,11 +16,6 @@ set(parts
     src/gui/opengl src/gui/painting src/gui/text
     src/testlib/3rdparty)
 set(programs "express-test.exe and qfile.exe")
-if(PLATFORM STREQUAL "web")
-    list(REMOVE_ITEM parts src/testlib/3rdparty)
-    list(APPEND parts src/3rdparty/wasm)
-    set(programs "express-test.wasm")
-endif()
 
 function(notice dir json index)
     foreach(key Name Version License LicenseId Copyright QtUsage)
@@ -63,12 +57,6 @@ file(WRITE "${OUT}" "Qt ${QT_VERSION}, linked statically into ${programs}.\n"
     "Qt is available under the GNU Lesser General Public License, version 3; its full text\n"
     "follows. express-test itself is free software under the GNU GPL, version 3 or later, and\n"
     "its whole source, with which these programs can be rebuilt against any Qt, is available.\n\n")
-if(PLATFORM STREQUAL "web")
-    file(APPEND "${OUT}" "Qt's platform plugin for WebAssembly is available under the GNU GPL, "
-        "version 3 only (the text in LICENSE.txt),\nso the program in the browser as a whole "
-        "is under the GPL, version 3. The plugin carries express-test's\nchanges to its "
-        "accessibility layer; they are in express-test's source, beside its build scripts.\n\n")
-endif()
 file(READ "${QT_SOURCE}/LICENSES/LGPL-3.0-only.txt" lgpl)
 file(APPEND "${OUT}" "${lgpl}\n\nThird-party code inside Qt\n\n")
 foreach(part ${parts})

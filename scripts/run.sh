@@ -6,7 +6,8 @@
 
 # Installs what is missing, builds, and starts the program beside the sample question file.
 #   scripts/run.sh         on this desktop
-#   scripts/run.sh --web   in a browser: builds the site build-web/ and serves it on 127.0.0.1
+#   scripts/run.sh --web   in a browser: builds the site build-web/site/ and serves it on
+#                          127.0.0.1
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
@@ -14,10 +15,13 @@ source "$EXPRESS_ROOT/scripts/deps.sh"
 case "${1:-}" in
     "") ;;
     --web)
-        express_install_missing mmdebstrap
         source "$EXPRESS_ROOT/scripts/web.sh"
-        express_web_build
-        exec /usr/bin/python3 "$EXPRESS_ROOT/scripts/serve-web.py" "$EXPRESS_ROOT/build-web"
+        express_install_missing "${EXPRESS_WEB_PACKAGES[@]}"
+        # The native qfile makes the site's sample questions.
+        cmake -S "$EXPRESS_ROOT" -B "$EXPRESS_ROOT/build" >/dev/null
+        cmake --build "$EXPRESS_ROOT/build" --parallel "$(nproc)" --target qfile
+        express_web_build "$EXPRESS_ROOT/build/tools/qfile"
+        exec /usr/bin/python3 "$EXPRESS_ROOT/scripts/serve-web.py" "$EXPRESS_WEB_SITE"
         ;;
     *) echo "usage: scripts/run.sh [--web]" >&2; exit 2 ;;
 esac

@@ -2,13 +2,10 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sourced by test.sh --windows and --web: a static Qt for another platform, built once from
-# Debian's own qt6-base source and kept in a cache outside the checkout: for 64-bit Windows with
-# the MinGW-w64 cross compiler, for WebAssembly with emscripten (run in a Debian 13 chroot, whose
-# Qt has the browser accessibility layer that 6.4 lacks, with our patch to it).
-# The cache is keyed by the Qt version, the configure options, the toolchain, the patches and
-# the tools run on the source; it is built aside and renamed into place only when whole, and a
-# cache missing any part is rebuilt.
+# Sourced by test.sh --windows: a static Qt for 64-bit Windows, built once from Debian's own
+# qt6-base source with the MinGW-w64 cross compiler and kept in a cache outside the checkout.
+# The cache is keyed by the Qt version, the configure options and the toolchain; it is built
+# aside and renamed into place only when whole, and a cache missing any part is rebuilt.
 
 EXPRESS_QT_CACHE=${EXPRESS_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/express-test}
 
@@ -26,44 +23,6 @@ EXPRESS_QT_WINDOWS_OPTIONS=(
     # 6.4's Windows platform plugin does not compile without OpenGL.
     -DINPUT_opengl=desktop
 )
-EXPRESS_QT_WEB_OPTIONS=(
-    # A page's main thread may not block; the program needs no other thread.
-    -DFEATURE_thread=OFF -DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten
-    # One translation unit of many sources: the build takes a third less time.
-    -DQT_UNITY_BUILD=ON
-    # Built for size: a page downloads every byte of the program.
-    -DFEATURE_optimize_size=ON
-    # What the program never shows or uses, and what the toolkit would otherwise link in
-    # behind it (its style draws every control it has; its text layer reads every format).
-    -DFEATURE_style_stylesheet=OFF -DFEATURE_effects=OFF
-    -DFEATURE_abstractslider=OFF -DFEATURE_slider=OFF -DFEATURE_scrollbar=OFF
-    -DFEATURE_scrollarea=OFF -DFEATURE_scroller=OFF -DFEATURE_dial=OFF
-    -DFEATURE_itemviews=OFF -DFEATURE_textedit=OFF -DFEATURE_graphicsview=OFF
-    -DFEATURE_commandlinkbutton=OFF -DFEATURE_splashscreen=OFF -DFEATURE_splitter=OFF
-    -DFEATURE_formlayout=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_spinbox=OFF
-    -DFEATURE_tabbar=OFF -DFEATURE_stackedwidget=OFF -DFEATURE_mainwindow=OFF
-    -DFEATURE_mdiarea=OFF -DFEATURE_statusbar=OFF -DFEATURE_progressbar=OFF
-    -DFEATURE_rubberband=OFF -DFEATURE_sizegrip=OFF -DFEATURE_statustip=OFF
-    -DFEATURE_tooltip=OFF -DFEATURE_keysequenceedit=OFF -DFEATURE_colordialog=OFF
-    -DFEATURE_progressdialog=OFF -DFEATURE_errormessage=OFF -DFEATURE_wizard=OFF
-    -DFEATURE_resizehandler=OFF -DFEATURE_whatsthis=OFF -DFEATURE_gestures=OFF
-    -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
-    -DFEATURE_textodfwriter=OFF -DFEATURE_movie=OFF -DFEATURE_imageformatplugin=OFF
-    -DFEATURE_imageformat_bmp=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
-    -DFEATURE_imageformat_jpeg=OFF -DFEATURE_picture=OFF -DFEATURE_pdf=OFF
-    -DFEATURE_systemtrayicon=OFF -DFEATURE_sessionmanager=OFF -DFEATURE_undocommand=OFF
-    -DFEATURE_tabletevent=OFF -DFEATURE_standarditemmodel=OFF -DFEATURE_filesystemmodel=OFF
-    -DFEATURE_validator=OFF -DFEATURE_mimetype=OFF -DFEATURE_jalalicalendar=OFF
-    -DFEATURE_hijricalendar=OFF -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF
-    -DFEATURE_filesystemwatcher=OFF
-)
-# Our changes to Qt for WebAssembly, applied to its source in this order.
-EXPRESS_QT_WEB_PATCHES=("$EXPRESS_ROOT/scripts/qt-wasm-accessibility.patch"
-    "$EXPRESS_ROOT/scripts/qt-wasm-window-icon.patch" "$EXPRESS_ROOT/scripts/qt-wasm-csp.patch"
-    "$EXPRESS_ROOT/scripts/qt-wasm-faces.patch")
-# The face Qt for WebAssembly carries is cut down by this, before the build.
-EXPRESS_QT_WEB_FACE_TOOL=$EXPRESS_ROOT/scripts/subset-face.py
-
 # The files a whole static Qt has; a cache without any of them is half-built.
 express_qt_complete() {
     local prefix=$1 key=$2 platform=$3
@@ -77,7 +36,6 @@ express_qt_complete() {
                 [ -f "$prefix/plugins/platforms/libqwindows.a" ] &&
                 [ -f "$prefix/plugins/platforms/libqoffscreen.a" ]
             ;;
-        web) [ -f "$prefix/plugins/platforms/libqwasm.a" ] && [ -f "$prefix/faces/DejaVuSans.ttf" ] ;;
     esac
 }
 
@@ -128,7 +86,6 @@ express_qt_notices() {
     if ! { tar -xf "$src"/qt6-base_*.orig.tar.* -C "$tmp" &&
         mkdir -p "$prefix/notices" &&
         cmake -DQT_SOURCE="$(ls -d "$tmp"/qtbase-*)" -DQT_VERSION="${upstream%%-*}" \
-            -DPLATFORM="$platform" \
             -DOUT="$notices.part" -P "$EXPRESS_ROOT/cmake/qt-notices.cmake"; }; then
         rm -rf "$tmp" "$notices.part"
         echo "Не удалось собрать лицензии Qt из исходников в $src" >&2
@@ -138,27 +95,7 @@ express_qt_notices() {
     rm -rf "$tmp"
 }
 
-# express_qt_patch SOURCE [PATCH...]
-express_qt_patch() {
-    local src=$1 patch
-    shift
-    for patch in "$@"; do
-        patch -d "$src" -p1 --forward --quiet <"$patch" || return 1
-    done
-}
-
-# express_qt_faces PLATFORM SOURCE PREFIX: a page downloads the face Qt carries for the browser,
-# so it holds only the characters the program can show; a copy stays in PREFIX/faces for the
-# tests.
-express_qt_faces() {
-    local platform=$1 src=$2 prefix=$3
-    [ "$platform" = web ] || return 0
-    local face=$src/src/3rdparty/wasm/DejaVuSans.ttf
-    python3 -B "$EXPRESS_QT_WEB_FACE_TOOL" "$face" "$face" &&
-        mkdir -p "$prefix/faces" && cp "$face" "$prefix/faces/"
-}
-
-# express_static_qt windows|web: prints the prefix of the static Qt for that platform, building
+# express_static_qt windows: prints the prefix of the static Qt for that platform, building
 # it first when needed.
 express_static_qt() {
     local platform=$1
@@ -167,7 +104,7 @@ express_static_qt() {
         echo "Нужен qt6-base-dev-tools: из него берутся moc, rcc и uic." >&2
         return 1
     }
-    local toolchain compiler options=() patches=() tools=()
+    local toolchain compiler options=()
     case "$platform" in
         windows)
             toolchain=$EXPRESS_ROOT/cmake/mingw-w64.cmake
@@ -178,26 +115,11 @@ express_static_qt() {
             compiler="mingw g++ $compiler"
             options=("${EXPRESS_QT_WINDOWS_OPTIONS[@]}")
             ;;
-        web)
-            export EMSDK=/usr/share/emscripten
-            toolchain=$EMSDK/cmake/Modules/Platform/Emscripten.cmake
-            compiler=$(emcc --version 2>/dev/null | head -n1) && [ -f "$toolchain" ] || {
-                echo "Нет emscripten: пакет emscripten." >&2
-                return 1
-            }
-            python3 -c 'import fontTools.subset' 2>/dev/null || {
-                echo "Нет fontTools: пакет fonttools." >&2
-                return 1
-            }
-            options=("${EXPRESS_QT_WEB_OPTIONS[@]}")
-            patches=("${EXPRESS_QT_WEB_PATCHES[@]}")
-            tools=("$EXPRESS_QT_WEB_FACE_TOOL")
-            ;;
         *) echo "express_static_qt: нет платформы «$platform»" >&2; return 2 ;;
     esac
     local key
     key=$(printf '%s\n' "qt6-base $version" "$compiler" "${EXPRESS_QT_OPTIONS[@]}" "${options[@]}" |
-        cat - "$toolchain" ${patches[@]+"${patches[@]}"} ${tools[@]+"${tools[@]}"} |
+        cat - "$toolchain" |
         sha256sum | cut -c1-12)
     local upstream=${version%%+*}
     upstream=${upstream%%-*}
@@ -228,15 +150,12 @@ express_static_qt() {
     local stage=$work/prefix
     echo "Собираю статический Qt $upstream для $platform (один раз, в $prefix)…" >&2
     local started=$SECONDS
-    # The Windows toolchain file moves with the prefix; emscripten's stays where Debian put it.
-    local stage_toolchain=$toolchain
-    [ "$platform" = windows ] && stage_toolchain=$stage/$(basename "$toolchain")
+    # The toolchain file moves with the prefix.
+    local stage_toolchain=$stage/$(basename "$toolchain")
     if ! {
         tar -xf "$src"/qt6-base_*.orig.tar.* -C "$work" &&
-            express_qt_patch "$work"/qtbase-* ${patches[@]+"${patches[@]}"} &&
             mkdir -p "$stage" &&
-            express_qt_faces "$platform" "$work"/qtbase-* "$stage" &&
-            { [ "$stage_toolchain" = "$toolchain" ] || cp "$toolchain" "$stage_toolchain"; } &&
+            cp "$toolchain" "$stage_toolchain" &&
             cmake -S "$work"/qtbase-* -B "$work/build" -G Ninja \
                 -DCMAKE_TOOLCHAIN_FILE="$stage_toolchain" \
                 -DCMAKE_INSTALL_PREFIX="$stage" \
@@ -263,7 +182,7 @@ express_static_qt() {
 }
 
 # express_qt_cmake PREFIX BUILD ARGS...: configures the build folder BUILD with the static Qt in
-# PREFIX. A folder configured before with another Qt (the patches or the options changed) is
+# PREFIX. A folder configured before with another Qt (the options changed) is
 # configured afresh: its cache would go on finding the old one's packages.
 express_qt_cmake() {
     local qt=$1 build=$2

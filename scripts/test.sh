@@ -11,10 +11,10 @@
 #   scripts/test.sh --windows    the programs cross-built for Windows against a static Qt (built
 #                                once, cached), the installer and the zip, and their tests under Wine
 #   scripts/test.sh --debian N   the plain suite on Debian N (13: trixie), in a chroot of its own
-#   scripts/test.sh --web        the program built for WebAssembly into the static site build-web/
-#                                (Qt for WebAssembly built once, cached), and the page, its windows
-#                                in HTML over the logic alone, into build-page/site/; their tests
-#                                in Chromium
+#   scripts/test.sh --web        the page, its windows in HTML over the test's logic built for
+#                                WebAssembly with Debian's emscripten, as the static site
+#                                build-web/site/; its tests in Chromium, Firefox and WebKit, behind
+#                                serve-web.py's handler, nginx and Apache
 set -euo pipefail
 EXPRESS_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 source "$EXPRESS_ROOT/scripts/deps.sh"
@@ -80,22 +80,20 @@ elif [ "$mode" = windows ]; then
     ctest --output-on-failure --label-regex windows --timeout 1200
     exit
 elif [ "$mode" = web ]; then
-    source "$EXPRESS_ROOT/scripts/page.sh"
-    express_install_missing mmdebstrap chromium chromium-driver python3-selenium brotli nginx \
-        libnginx-mod-http-brotli-static python3-fonttools apache2 webkit2gtk-driver xvfb firefox-esr \
-        "${EXPRESS_PAGE_PACKAGES[@]}"
     source "$EXPRESS_ROOT/scripts/web.sh"
-    express_web_build
-    # The native build runs the browser tests, and its qfile makes the page's sample questions.
+    # The browsers (Chromium with its driver, Firefox, WebKit's MiniBrowser under an X server of
+    # the test's own), the servers, and Orca's run (from the plain suite's packages).
+    express_install_missing chromium chromium-driver python3-selenium nginx \
+        libnginx-mod-http-brotli-static apache2 webkit2gtk-driver xvfb firefox-esr \
+        "${EXPRESS_WEB_PACKAGES[@]}"
+    # The native build runs the browser tests, and its qfile makes the site's sample questions.
     build="$EXPRESS_ROOT/build"
     source "$EXPRESS_ROOT/scripts/npm.sh"
     axe=$(express_npm_tool axe-core "$EXPRESS_AXE_VERSION")
     puppeteer=$(express_npm_tool puppeteer-core "$EXPRESS_PUPPETEER_VERSION")
-    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_ROOT/build-web" \
-        -DEXPRESS_WEB_FACES="$EXPRESS_ROOT/build-wasm/faces" \
-        -DEXPRESS_PAGE_SITE="$EXPRESS_ROOT/build-page/site" -DEXPRESS_AXE="$axe/axe.min.js" \
-        -DEXPRESS_PUPPETEER="$puppeteer"
-    express_page_build "$build/tools/qfile"
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_WEB_SITE" \
+        -DEXPRESS_AXE="$axe/axe.min.js" -DEXPRESS_PUPPETEER="$puppeteer"
+    express_web_build "$build/tools/qfile"
     cd "$build"
     ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
     exit
@@ -103,8 +101,8 @@ else
     express_install_missing
     build="$EXPRESS_ROOT/build"
     # Without the Windows programs' tests and the browser's, which --windows and --web run.
-    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_WEB_FACES= \
-        -DEXPRESS_PAGE_SITE= -DEXPRESS_AXE= -DEXPRESS_PUPPETEER=
+    express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_AXE= \
+        -DEXPRESS_PUPPETEER=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -2,50 +2,22 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Sourced by test.sh --web and run.sh --web: the program built for WebAssembly, left in
-# build-web/ as a static site. Debian 12's Qt 6.4 has no accessibility layer for the browser, so
-# the build runs in a Debian 13 chroot (Qt 6.8.2, emscripten 3.1.69), made for the run and
-# removed after it, with this checkout and the Qt cache seen at their own paths inside. There,
-# Qt for WebAssembly is built once into the cache (scripts/static-qt.sh); a native qfile makes
-# the sample questions.
+# Sourced by test.sh --web, run.sh --web and bench/web.sh: the page, its windows in HTML over
+# the test's logic built with Debian's own emscripten, left in build-web/site/ as a static site,
+# with the same files in build-web/express-test-VERSION-web.zip beside it.
 
-EXPRESS_WEB_RELEASE=13
-EXPRESS_WEB_CHROOT_PACKAGES=(emscripten cmake ninja-build g++ patch xz-utils brotli qt6-base-dev
-    qt6-base-dev-tools fonts-liberation fonttools)
+# fonts-liberation2, python3-fonttools and python3-brotli: the serif faces the site carries, as
+# WOFF2. brotli and gzip: the precompressed copies beside its files.
+EXPRESS_WEB_PACKAGES=(emscripten nodejs brotli gzip fonts-liberation2 python3-fonttools
+    python3-brotli)
+EXPRESS_WEB_SITE=$EXPRESS_ROOT/build-web/site
 
-# express_web_build: builds the site. As root itself; through sudo otherwise, the files made
-# then given back to the user.
+# express_web_build QFILE: builds the site; QFILE, a native qfile, makes the sample questions.
 express_web_build() {
-    source "$EXPRESS_ROOT/scripts/static-qt.sh"
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || {
-            echo "Сборке для браузера нужны права root (chroot, mount), а sudo нет." >&2
-            return 1
-        }
-        mkdir -p "$EXPRESS_QT_CACHE"
-        sudo env EXPRESS_ROOT="$EXPRESS_ROOT" EXPRESS_QT_CACHE="$EXPRESS_QT_CACHE" \
-            EXPRESS_WEB_BENCH="${EXPRESS_WEB_BENCH:-}" \
-            TMPDIR="${TMPDIR:-/var/tmp}" CI="${CI:-}" \
-            bash -c 'source "$EXPRESS_ROOT/scripts/web.sh" && express_web_build' || return 1
-        sudo chown -R "$(id -u):$(id -g)" "$EXPRESS_ROOT/build-web" "$EXPRESS_ROOT/build-wasm" \
-            "$EXPRESS_QT_CACHE"
-        return
-    fi
-    source "$EXPRESS_ROOT/scripts/debian.sh"
-    command -v mmdebstrap >/dev/null || {
-        echo "Нет mmdebstrap: установите пакет mmdebstrap" >&2
-        return 1
-    }
-    mkdir -p "$EXPRESS_QT_CACHE"
-    local root
-    root=$(mktemp -d "${TMPDIR:-/var/tmp}/express-web.XXXXXX")
-    local ok=0
-    express_debian_make "$EXPRESS_WEB_RELEASE" "$root" "${EXPRESS_WEB_CHROOT_PACKAGES[@]}" &&
-        express_debian_enter "$root" \
-            "cd '$EXPRESS_ROOT' && EXPRESS_QT_CACHE='$EXPRESS_QT_CACHE' \
-                EXPRESS_WEB_BENCH='${EXPRESS_WEB_BENCH:-}' scripts/web-build.sh" \
-            "$EXPRESS_ROOT" "$EXPRESS_QT_CACHE" && ok=1
-    # The namespace has ended, and its mounts with it: only the chroot's own files go.
-    rm -rf --one-file-system "$root"
-    [ $ok -eq 1 ]
+    local build="$EXPRESS_ROOT/build-web"
+    # emscripten's optimizer finds Debian's acorn there, whichever Node is first on the PATH.
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    emcmake cmake -S "$EXPRESS_ROOT" -B "$build" -DEXPRESS_PAGE=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DEXPRESS_HOST_QFILE="$1" >/dev/null
+    cmake --build "$build" --parallel "$(nproc)"
 }

@@ -25,7 +25,6 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "web"))
 sys.path.insert(0, os.path.join(HERE, ".."))
 from webpage import Apache, Browser, Nginx, Site, WebKit, wait_until  # noqa: E402
 import fixedtexts  # noqa: E402

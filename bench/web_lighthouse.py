@@ -2,12 +2,12 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""Run by bench/page.sh: Lighthouse (pinned, from npm) on its mobile defaults against the page as
+"""Run by bench/web.sh: Lighthouse (pinned, from npm) on its mobile defaults against the page as
 scripts/serve-web.py serves it, in Debian's Chromium with a profile of its own. Prints the four
 scores, Total Blocking Time and Time to Interactive, and what each audit that fell short says.
 Figures only: nothing here passes or fails.
 
-bench/page_lighthouse.py PAGE_SITE LIGHTHOUSE_FOLDER [RUNS]"""
+bench/web_lighthouse.py SITE LIGHTHOUSE_FOLDER [RUNS]"""
 
 import json
 import os
@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "autotests", "web"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "autotests", "page"))
 from webpage import Site  # noqa: E402
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]

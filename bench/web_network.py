@@ -37,7 +37,7 @@ new MutationObserver(() => {
   }
   if ('ready' in document.documentElement.dataset)
     window.__moments.ready ??= performance.now();
-  const box = document.getElementById('Frm4-Text1');
+  const box = document.getElementById('question');
   if (box && box.textContent.trim() && !box.closest('[hidden]'))
     window.__moments.question ??= performance.now();
 }).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
@@ -63,12 +63,12 @@ def plain_page(folder, questions):
                 "document.addEventListener('click', async e => {"
                 " if (e.target.id !== 'Frm1-Cmd1') return;"
                 " const bytes = await (await fetch('q.txt')).arrayBuffer();"
-                " const q = document.getElementById('Frm4-Text1');"
+                " const q = document.getElementById('question');"
                 " q.textContent = new TextDecoder('windows-1251').decode(bytes.slice(0, 255)).trim();"
                 " q.hidden = false; });</script>"
                 "<h1>Тест на интенет-зависимость</h1>"
                 "<button id=Frm1-Cmd1>Перейти к тесту</button>"
-                "<p id=Frm4-Text1 hidden></p></html>")
+                "<p id=question hidden></p></html>")
 
 
 def without_brotli(source):

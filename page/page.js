@@ -65,8 +65,8 @@ function showDialog(dialog, focus, alone = false) {
   focus.focus();
 }
 
-// The program, and the question file beside the page, fetched at once; q.txt is written into
-// the program's working folder. None on the site is a missing file, which the program makes
+// The program, and the question file beside the page, fetched at once; the program reads q.txt
+// from what the page hands it. None on the site is a missing file, which the program takes as
 // empty as the desktop's does; one the site will not give is a file it cannot read.
 function fetchProgram() {
   const abort = new AbortController();
@@ -102,9 +102,9 @@ function fetchProgram() {
 
 // The site has the browser ask again for it on every load, so a replaced q.txt is seen at once.
 const questions = fetch("q.txt")
-  .then(response => response.ok ? response.arrayBuffer().then(b => new Uint8Array(b))
-                                : response.status === 404 ? null : "unreadable")
-  .catch(() => "unreadable");
+  .then(response => response.ok ? response.arrayBuffer().then(b => ({ "q.txt": new Uint8Array(b) }))
+                                : response.status === 404 ? {} : { "q.txt": false })
+  .catch(() => ({ "q.txt": false }));
 
 let core = null;
 let startWhenReady = false;
@@ -266,18 +266,7 @@ if (typeof WebAssembly !== "object") {
   const glue = new Promise(resolve => window.ExpressTest || document.readyState === "complete"
     ? resolve() : document.addEventListener("DOMContentLoaded", resolve, { once: true }));
   Promise.all([program, questions, glue])
-    .then(([wasmBinary, q]) => window.ExpressTest({
-      wasmBinary,
-      preRun: [module => {
-        const file = module.FS.cwd().replace(/\/$/, "") + "/q.txt";
-        if (q instanceof Uint8Array) {
-          module.FS.writeFile(file, q);
-        } else if (q === "unreadable") {
-          module.FS.writeFile(file, new Uint8Array());
-          module.FS.chmod(file, 0);
-        }
-      }],
-    }))
+    .then(([wasmBinary, files]) => window.ExpressTest({ wasmBinary, files }))
     .then(module => {
       core = module;
       document.documentElement.dataset.ready = "";

@@ -6,6 +6,8 @@
 
 #include "testwindow.h"
 
+#include <questions/decimal.h>
+
 #include <limits>
 #include <string>
 
@@ -32,7 +34,7 @@ bool addChecked(std::int16_t& to, std::int16_t value)
 Outcome Progress::otvet(std::int16_t n, std::int16_t& score) const
 {
     if (n < 1 || n > kQuestionCount) {
-        return Outcome::fault("Внутренняя ошибка: индекс " + std::to_string(n) +
+        return Outcome::fault("Внутренняя ошибка: индекс " + questions::decimal(n) +
                               " вне границ массива ответов (1–20).");
     }
     score = otvet_[static_cast<std::size_t>(n - 1)];
@@ -53,7 +55,7 @@ Outcome Progress::chooseAnswer(std::int16_t score)
 {
     if (score < kLowestScore || score > kHighestScore) {
         return Outcome::fault("Внутренняя ошибка: недопустимая оценка ответа " +
-                              std::to_string(score) + ".");
+                              questions::decimal(score) + ".");
     }
     std::int16_t previous = 0;
     if (Outcome o = otvet(nomer_, previous); !o.ok())

@@ -38,6 +38,8 @@ public:
 private:
 #if defined(_WIN32)
     void* handle_ = nullptr; // a HANDLE
+#elif defined(__EMSCRIPTEN__)
+    std::string name_; // of the page's file, empty when closed
 #else
     int fd_ = -1;
 #endif
@@ -46,6 +48,9 @@ private:
 
 // A path as UTF-8 text, for messages, whatever the system's own encoding of file names.
 std::string utf8(const std::filesystem::path& path);
+// Where the file is, for a report: a relative path made absolute against the working folder
+// (the path as given where that cannot be found), or on the page, the file's address.
+std::filesystem::path fullPath(const std::filesystem::path& path);
 
 // The command-line tool's side of the same layer: its arguments as UTF-8, whatever code page
 // the system passes them in, and text written where a user reads it, in the characters of a

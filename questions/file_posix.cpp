@@ -123,6 +123,13 @@ std::string utf8(const std::filesystem::path& path)
     return path.string(); // file names are bytes, shown as the UTF-8 of the locale
 }
 
+std::filesystem::path fullPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full;
+}
+
 std::vector<std::string> arguments(int argc, char** argv)
 {
     return {argv + 1, argv + argc};

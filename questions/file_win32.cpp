@@ -204,6 +204,13 @@ std::string utf8(const std::filesystem::path& path)
     return fromWide(wide.data(), static_cast<int>(wide.size()));
 }
 
+std::filesystem::path fullPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full;
+}
+
 std::vector<std::string> arguments(int, char**)
 {
     // The narrow argv is in the system's code page, which may not hold the characters typed.

@@ -4,6 +4,7 @@
 
 #include "questionfile.h"
 
+#include "decimal.h"
 #include "file.h"
 #include "record.h"
 
@@ -12,15 +13,8 @@
 namespace questions {
 namespace {
 
-// Only reports need the full path, and finding the working directory costs a system call that
-// a question shown can do without.
-std::filesystem::path fullPath(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(file, ec);
-    return ec ? file : path;
-}
-
+// Only reports name the file where it is (fullPath), which costs a system call that a question
+// shown can do without.
 Read failed(const std::filesystem::path& file, const char* verb, const std::string& reason)
 {
     const std::filesystem::path path = fullPath(file);
@@ -37,7 +31,7 @@ Read failed(const std::filesystem::path& file, const char* verb, const std::stri
 Read readQuestion(const std::filesystem::path& file, std::int16_t n)
 {
     if (n < 1)
-        return failed(file, "прочитать", "нет вопроса с номером " + std::to_string(n));
+        return failed(file, "прочитать", "нет вопроса с номером " + decimal(n));
 
     File f;
     std::string reason;

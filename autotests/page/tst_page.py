@@ -337,8 +337,33 @@ class QuestionFiles(PageTest):
         self.assertEqual(self.element("error-caption").text, "Ошибка")
         report = self.element("error-text")
         self.assertEqual(report.get_attribute("role"), "alert")
-        self.assertIn("q.txt", report.text)
+        # It names the file by its address on the site, where its owner finds it.
+        self.assertIn(f"«{self.site.origin}/q.txt»", report.text)
         self.shoot("error")
+
+    def test_taking_it_again_reads_the_questions_anew(self):
+        # The site's owner puts the questions in place, later another set; each time the user
+        # takes the test again by the end page's button, which has the keys. Each set is days
+        # old, as a file the owner copied over keeps its date: a cache would keep such a file
+        # for hours.
+        self.run_with(None)
+        self.assert_ended(1)
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            sample = f.read()
+        other = "Вопрос другого набора?"
+        replaced = other.encode("cp1251").ljust(255) + sample[255:]
+        q = os.path.join(self.site.folder, "q.txt")
+        for days, questions, first in ((2, sample, QUESTIONS[0]), (1, replaced, other)):
+            with open(q, "wb") as f:
+                f.write(questions)
+            os.utime(q, (os.path.getatime(q), os.path.getmtime(q) - days * 24 * 3600))
+            self.assertEqual(self.state()["focus"], "again")
+            self.keys(Keys.ENTER)
+            self.wait_state("the start window", lambda s: s["ready"] and s["windows"] == ["Frm1"])
+            self.click("Frm1-Cmd1")
+            self.wait_state(f"«{first}» as the first question", lambda s: s["question"] == first)
+            self.click("Frm4-Cmd1")
+            self.assert_ended(0)
 
     def test_a_short_file_ends_where_its_questions_do(self):
         # Two records: question 3 reads past the end, as NUL bytes, and the run goes on.
@@ -671,7 +696,32 @@ class Hosting(unittest.TestCase):
                     with open(os.path.join(SITE, name), "rb") as f:
                         self.assertEqual(z.read(name), f.read(), name)
             licence = z.read(next(n for n in z.namelist() if n.endswith("LICENSE.txt")))
+            notices = z.read(next(n for n in z.namelist()
+                                  if n.endswith("THIRD-PARTY-NOTICES.txt"))).decode("utf-8")
         self.assertIn(b"GNU GENERAL PUBLIC LICENSE", licence)
+        # What it carries of others': emscripten's runtime and the libraries it links, and the
+        # faces, cut down and renamed, each with its licence.
+        for part in ("The Emscripten Authors", "system/lib/libc/musl/*", "LLVM Exceptions",
+                     "Permission is hereby granted", "Liberation", "Express Test Serif",
+                     "SIL OPEN FONT LICENSE"):
+            self.assertIn(part, notices)
+
+    def test_the_preview_server_serves_this_machine_alone(self):
+        # scripts/serve-web.py, as scripts/run.sh --web starts it, on a port the system picks.
+        serve = os.path.join(HERE, "..", "..", "scripts", "serve-web.py")
+        server = subprocess.Popen([sys.executable, serve, SITE, "0"], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.kill)
+        said = server.stdout.readline()
+        port = re.search(r"http://127\.0\.0\.1:(\d+)/", said)
+        self.assertTrue(port, said)
+        port = int(port.group(1))
+        self.assert_served(port)
+        # Another address of this machine's own loopback network: a server listening on every
+        # address, other machines' way in included, would answer there too.
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.2", port), timeout=10).close()
 
     def test_each_server_serves_as_a_host_should(self):
         for server in (Site, Nginx, Apache):

@@ -68,6 +68,8 @@ function showDialog(dialog, focus, alone = false) {
 // The program, and the question file beside the page, fetched at once; the program reads q.txt
 // from what the page hands it. None on the site is a missing file, which the program takes as
 // empty as the desktop's does; one the site will not give is a file it cannot read.
+// The program is compiled as it comes, each of its bytes noted on the way: none for a while
+// means its download has stopped.
 function fetchProgram() {
   const abort = new AbortController();
   let lastByte = Date.now();
@@ -78,26 +80,21 @@ function fetchProgram() {
       trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
     }
   }, 1000);
+  const noted = new TransformStream({
+    transform(chunk, into) {
+      lastByte = Date.now();
+      into.enqueue(chunk);
+    },
+  });
   return fetch("express-test.wasm", { signal: abort.signal })
-    .then(async response => {
+    .then(response => {
       if (!response.ok)
         throw new Error(`HTTP ${response.status}`);
-      const reader = response.body.getReader();
-      const chunks = [];
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done)
-          break;
-        lastByte = Date.now();
-        chunks.push(value);
-      }
-      clearInterval(watch);
-      return new Blob(chunks).arrayBuffer();
+      return WebAssembly.compileStreaming(new Response(response.body.pipeThrough(noted), {
+        headers: { "Content-Type": "application/wasm" },
+      }));
     })
-    .catch(error => {
-      clearInterval(watch);
-      throw error;
-    });
+    .finally(() => clearInterval(watch));
 }
 
 // The site has the browser ask again for it on every load, so a replaced q.txt is seen at once.
@@ -266,7 +263,13 @@ if (typeof WebAssembly !== "object") {
   const glue = new Promise(resolve => window.ExpressTest || document.readyState === "complete"
     ? resolve() : document.addEventListener("DOMContentLoaded", resolve, { once: true }));
   Promise.all([program, questions, glue])
-    .then(([wasmBinary, files]) => window.ExpressTest({ wasmBinary, files }))
+    .then(([program, files]) => window.ExpressTest({
+      files,
+      instantiateWasm: (imports, done) => {
+        WebAssembly.instantiate(program, imports).then(instance => done(instance, program));
+        return {};
+      },
+    }))
     .then(module => {
       core = module;
       document.documentElement.dataset.ready = "";

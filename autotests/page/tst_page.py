@@ -580,7 +580,7 @@ class Privacy(PageTest):
         # The serif faces come only for a system without Times New Roman.
         self.assertEqual(sorted(set(self.site.requests()) - {"/serif.woff2", "/serif-bold-italic.woff2"}),
                          ["/express-test.js", "/express-test.png", "/express-test.wasm",
-                          "/index.html", "/page.css", "/page.js", "/q.txt"])
+                          "/index.html", "/page.js", "/q.txt"])
         self.assertEqual(self.driver.get_cookies(), [])
         storage = self.driver.execute_script(
             "return (async () => [localStorage.length, sessionStorage.length,"
@@ -602,15 +602,22 @@ class Privacy(PageTest):
               image.onerror = () => resolve("refused");
               image.src = address + "image.png";
             });
-            Promise.all([fetched, shown]).then(done);
+            // A style the page does not carry: the policy allows its own alone, by its hash.
+            const style = document.createElement("style");
+            style.textContent = "body { visibility: hidden }";
+            document.head.append(style);
+            const styled = getComputedStyle(document.body).visibility === "hidden"
+              ? "styled" : "refused";
+            Promise.all([fetched, shown]).then(outcomes => done([...outcomes, styled]));
         """, address)
-        self.assertEqual(outcome, ["TypeError", "refused"])
+        self.assertEqual(outcome, ["TypeError", "refused", "refused"])
         with self.assertRaises(BlockingIOError):
             other.accept()
         refused = self.policy_violations()
         for directive in ("connect-src", "img-src"):
             self.assertTrue(any(directive in m and address in m for m in refused),
                             f"{directive}: {refused}")
+        self.assertTrue(any("style-src" in m for m in refused), refused)
 
 
 class Accessibility(PageTest):
@@ -679,7 +686,7 @@ class Hosting(unittest.TestCase):
     browser that takes that, with its own type, and is asked again on every load at the cost of
     a round trip."""
 
-    TYPES = {"index.html": "text/html", "page.css": "text/css", "page.js": "text/javascript",
+    TYPES = {"index.html": "text/html", "page.js": "text/javascript",
              "express-test.js": "text/javascript", "express-test.wasm": "application/wasm"}
 
     def test_the_zip_beside_the_site_carries_it_whole(self):
@@ -776,7 +783,7 @@ class Faces(PageTest):
 
     def test_the_faces_hold_every_character_and_load(self):
         from fontTools.ttLib import TTFont
-        with open(os.path.join(SITE, "page.css"), encoding="utf-8") as f:
+        with open(os.path.join(SITE, "index.html"), encoding="utf-8") as f:
             faces = re.findall(r'@font-face \{ font-family: "([^"]+)"; src: url\("([^"]+)"\)',
                                f.read())
         self.assertEqual([file for _, file in faces], ["serif.woff2", "serif-bold-italic.woff2"])

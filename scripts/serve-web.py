@@ -10,9 +10,11 @@ address to open: the first free port from 8000 on, or the one given.
 - A file with a precompressed .br or .gz beside it goes as that, with its Content-Encoding, to a
   browser that accepts it (brotli first).
 - WebAssembly goes as exactly application/wasm.
-- Every answer carries "Cache-Control: no-cache" with an ETag and the file's date: the browser
-  asks again on every load and gets "304 Not Modified", no bytes, for what it has. So a replaced
-  q.txt is seen at once, and the program never runs with a page of another build.
+- A file named by its bytes (name.0123456789ab.js, as the site's build names what stays the
+  same until the next build) is the browser's to keep for good: "immutable", for a year.
+- Every other answer (the page, q.txt) carries "Cache-Control: no-cache" with an ETag and the
+  file's date: the browser asks again on every load and gets "304 Not Modified", no bytes, for
+  what it has. So a replaced q.txt is seen at once, and a new build's page names its new files.
 
 scripts/serve-web.py FOLDER [PORT]"""
 
@@ -20,9 +22,11 @@ import email.utils
 import functools
 import http.server
 import os
+import re
 import sys
 
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+NAMED_BY_BYTES = re.compile(r"\.[0-9a-f]{12}\.[a-z0-9]+$")
 
 
 def accepted(header):
@@ -72,7 +76,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Vary", "Accept-Encoding")
         self.send_header("ETag", etag)
         self.send_header("Last-Modified", modified)
-        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Cache-Control", "public, max-age=31536000, immutable"
+                         if NAMED_BY_BYTES.search(path) else "no-cache")
         if unchanged:
             f.close()
             self.end_headers()

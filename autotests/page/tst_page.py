@@ -10,6 +10,7 @@ and that nothing leaves the page.
 
 python3 tst_page.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest options]"""
 
+import hashlib
 import http.client
 import json
 import os
@@ -46,6 +47,17 @@ BANDS = [(0, "Frm8"), (19, "Frm8"), (20, "Frm5"), (49, "Frm5"), (50, "Frm6"), (7
          (80, "Frm7"), (100, "Frm7")]
 VERDICTS = ["Frm8", "Frm5", "Frm6", "Frm7"]
 OK_NAME = {"Frm6": "cmd5"}  # the one verdict whose button is named otherwise
+
+
+def shipped(name):
+    """The site's file that is `name` named by its bytes (express-test.wasm:
+    express-test.0123456789ab.wasm)."""
+    stem, suffix = name.rsplit(".", 1)
+    pattern = rf"{re.escape(stem)}\.[0-9a-f]{{12}}\.{suffix}"
+    found = [f for f in os.listdir(SITE) if re.fullmatch(pattern, f)]
+    if len(found) != 1:
+        raise AssertionError(f"the site has {found} for {name}")
+    return found[0]
 
 
 def menu_text(item):
@@ -511,7 +523,7 @@ class Loading(PageTest):
         self.assertEqual(wait_until(lambda: self.alerts(), what="an alert"), [shown_text])
 
     def test_a_press_before_the_program_has_come_starts_it_when_it_comes(self):
-        go_on, = self.site.hold("express-test.wasm")
+        go_on, = self.site.hold(shipped("express-test.wasm"))
         self.open(ready=False)
         self.wait_state("the start window", lambda s: s["focus"] == "Frm1-Cmd1")
         self.click("Frm1-Cmd1")
@@ -525,7 +537,7 @@ class Loading(PageTest):
         self.assertEqual(state["focus"], "Frm4-Text1")
 
     def test_a_press_before_the_page_script_has_come_is_kept(self):
-        go_on, = self.site.hold("page.js")
+        go_on, = self.site.hold(shipped("page.js"))
         self.driver.get(self.site.origin + "/index.html")
         wait_until(lambda: self.driver.find_elements(By.ID, "Frm1-Cmd1"), what="the start button")
         self.element("Frm1-Cmd1").click()
@@ -536,13 +548,13 @@ class Loading(PageTest):
         self.assertEqual(self.driver.current_url, self.site.origin + "/index.html")
 
     def test_a_download_that_stops_is_said_and_heard(self):
-        self.site.hold("express-test.wasm")
+        self.site.hold(shipped("express-test.wasm"))
         self.open(ready=False)
         self.assert_trouble("Загрузка остановилась")
         self.shoot("stalled")
 
     def test_a_refused_download_is_said_and_heard(self):
-        self.site.forbidden.add("express-test.wasm")
+        self.site.forbidden.add(shipped("express-test.wasm"))
         self.open(ready=False)
         self.assert_trouble("Не удалось загрузить тест")
 
@@ -578,9 +590,12 @@ class Privacy(PageTest):
                 url = message["params"]["request"]["url"]
                 self.assertTrue(url.startswith(self.site.origin + "/"), url)
         # The serif faces come only for a system without Times New Roman.
-        self.assertEqual(sorted(set(self.site.requests()) - {"/serif.woff2", "/serif-bold-italic.woff2"}),
-                         ["/express-test.js", "/express-test.png", "/express-test.wasm",
-                          "/index.html", "/page.js", "/q.txt"])
+        faces = {"/" + shipped("serif.woff2"), "/" + shipped("serif-bold-italic.woff2")}
+        self.assertEqual(sorted(set(self.site.requests()) - faces),
+                         sorted(["/index.html", "/q.txt"] + [
+                             "/" + shipped(name) for name in
+                             ("express-test.js", "express-test.png", "express-test.wasm",
+                              "page.js")]))
         self.assertEqual(self.driver.get_cookies(), [])
         storage = self.driver.execute_script(
             "return (async () => [localStorage.length, sessionStorage.length,"
@@ -674,7 +689,9 @@ class Accessibility(PageTest):
         self.click("Frm1-Cmd1")
         self.wait_state("the report", lambda s: s["windows"] == ["error"])
         self.assert_clean("the question file's report")
-        self.site.forbidden.add("express-test.wasm")
+        # The browser keeps the program it has for good: one it has not, refused.
+        self.browser.cdp("Network.clearBrowserCache")
+        self.site.forbidden.add(shipped("express-test.wasm"))
         self.open(ready=False)
         self.wait_state("the page to say so", lambda s: s["focus"] == "retry")
         self.assert_clean("a refused download")
@@ -688,6 +705,9 @@ class Hosting(unittest.TestCase):
 
     TYPES = {"index.html": "text/html", "page.js": "text/javascript",
              "express-test.js": "text/javascript", "express-test.wasm": "application/wasm"}
+    # Named by their bytes (the other two change in place).
+    KEPT = ["page.js", "express-test.js", "express-test.wasm", "express-test.png", "serif.woff2",
+            "serif-bold-italic.woff2"]
 
     def test_the_zip_beside_the_site_carries_it_whole(self):
         folder = os.path.dirname(os.path.abspath(SITE))
@@ -746,6 +766,7 @@ class Hosting(unittest.TestCase):
             return response, response.read()
 
         for name, kind in self.TYPES.items():
+            name = shipped(name) if name in self.KEPT else name
             for accept, coding, suffix in (("gzip, deflate, br", "br", ".br"),
                                            ("gzip", "gzip", ".gz"), ("identity", None, "")):
                 with self.subTest(file=name, accept=accept):
@@ -755,7 +776,8 @@ class Hosting(unittest.TestCase):
                     self.assertEqual(response.headers["Content-Encoding"], coding)
                     with open(os.path.join(SITE, name + suffix), "rb") as f:
                         self.assertEqual(body, f.read())
-        for path in ("/", "/q.txt", "/express-test.wasm"):
+        # The page and q.txt are asked for again on every load, at the cost of a round trip.
+        for path in ("/", "/q.txt"):
             with self.subTest(path=path):
                 response, body = get(path, **{"Accept-Encoding": "br"})
                 self.assertEqual(response.status, 200)
@@ -766,6 +788,17 @@ class Hosting(unittest.TestCase):
                 self.assertTrue(etag and response.headers["Last-Modified"])
                 again, body = get(path, **{"Accept-Encoding": "br", "If-None-Match": etag})
                 self.assertEqual((again.status, body), (304, b""))
+        # What they load is named by its bytes, so the browser keeps it for good.
+        for name in self.KEPT:
+            with self.subTest(kept=name):
+                file = shipped(name)
+                with open(os.path.join(SITE, file), "rb") as f:
+                    self.assertIn(hashlib.sha256(f.read()).hexdigest()[:12], file)
+                for accept in ("br", "identity"):
+                    response, _ = get("/" + file, **{"Accept-Encoding": accept})
+                    self.assertEqual(response.status, 200)
+                    self.assertEqual(response.headers["Cache-Control"],
+                                     "public, max-age=31536000, immutable")
 
 
 def brotli_or_plain(response, body):
@@ -786,7 +819,8 @@ class Faces(PageTest):
         with open(os.path.join(SITE, "index.html"), encoding="utf-8") as f:
             faces = re.findall(r'@font-face \{ font-family: "([^"]+)"; src: url\("([^"]+)"\)',
                                f.read())
-        self.assertEqual([file for _, file in faces], ["serif.woff2", "serif-bold-italic.woff2"])
+        self.assertEqual([file for _, file in faces],
+                         [shipped("serif.woff2"), shipped("serif-bold-italic.woff2")])
         shown = set(bytes(range(0x20, 0x7F)).decode("cp1251"))
         shown |= set(bytes(range(0x80, 0x100)).decode("cp1251", errors="ignore"))
         for t in fixedtexts.every():

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""web-site.py SITE PAGE STYLE: the page made in the folder SITE, which holds the site's other
+files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
+
+- The files that stay the same until the next build (the program, its glue, the page's script,
+  the faces, the icon) are named by what they hold: express-test.wasm becomes
+  express-test.0123456789ab.wasm, where 0123456789ab begins the SHA-256 of its bytes, and the
+  page and the script name them so. A server may then let the browser keep them for good
+  ("immutable") and ask again only for the page and q.txt, the files that change in place: a
+  second visit waits for those two alone.
+- The style goes into a <style> element in place of the link to it, and the page's
+  Content-Security-Policy allows that one style by its SHA-256 in place of style files: the
+  start window is painted with the page's first bytes, not a round trip later.
+- The page, the script, the glue and the program lie beside their .br and .gz, for a server that
+  sends them as they are (the same bytes for the same input: gzip keeps no name or date)."""
+
+import base64
+import gzip
+import hashlib
+import os
+import sys
+
+import brotli
+
+# Named by their bytes, each after the files it names (the script names the program).
+LEAVES = ["express-test.wasm", "express-test.js", "express-test.png", "serif.woff2",
+          "serif-bold-italic.woff2"]
+SCRIPT = "page.js"
+LINK = '<link rel="stylesheet" href="page.css">'
+POLICY = "style-src 'self'"
+
+
+def named_by_bytes(site, name, data):
+    stem, suffix = name.rsplit(".", 1)
+    new = f"{stem}.{hashlib.sha256(data).hexdigest()[:12]}.{suffix}"
+    with open(os.path.join(site, new), "wb") as f:
+        f.write(data)
+    os.remove(os.path.join(site, name))
+    return new
+
+
+def renamed(text, names):
+    """text with each quoted name in it the file's new name."""
+    for old, new in names.items():
+        text = text.replace(f'"{old}"', f'"{new}"')
+    return text
+
+
+def main():
+    site, page, style = sys.argv[1:4]
+    names = {}
+    for name in LEAVES:
+        with open(os.path.join(site, name), "rb") as f:
+            names[name] = named_by_bytes(site, name, f.read())
+    with open(os.path.join(site, SCRIPT), encoding="utf-8") as f:
+        script = renamed(f.read(), names)
+    names[SCRIPT] = named_by_bytes(site, SCRIPT, script.encode("utf-8"))
+
+    with open(style, encoding="utf-8") as f:
+        css = renamed(f.read(), names)
+    if "</style" in css.lower():
+        sys.exit(f"{style}: the style would end its element early")
+    with open(page, encoding="utf-8") as f:
+        html = f.read()
+    for part in (LINK, POLICY):
+        if html.count(part) != 1:
+            sys.exit(f"{page}: «{part}» is not there once")
+    digest = base64.b64encode(hashlib.sha256(css.encode("utf-8")).digest()).decode("ascii")
+    html = html.replace(POLICY, f"style-src 'sha256-{digest}'").replace(LINK, f"<style>{css}</style>")
+    html = renamed(html, names)
+    # A file no one names would never load: a name in the page or the script has changed.
+    for old, new in names.items():
+        if f'"{new}"' not in html + script + css:
+            sys.exit(f"web-site.py: nothing names {old} any more")
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(html)
+
+    for name in ["index.html", names[SCRIPT], names["express-test.js"], names["express-test.wasm"]]:
+        path = os.path.join(site, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        with open(path + ".gz", "wb") as f:
+            f.write(gzip.compress(data, compresslevel=9, mtime=0))
+        with open(path + ".br", "wb") as f:
+            f.write(brotli.compress(data, quality=11))
+
+
+if __name__ == "__main__":
+    main()

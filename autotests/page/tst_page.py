@@ -695,6 +695,12 @@ class Accessibility(PageTest):
         self.open(ready=False)
         self.wait_state("the page to say so", lambda s: s["focus"] == "retry")
         self.assert_clean("a refused download")
+        self.site.forbidden.clear()
+        self.site.hold(shipped("express-test.wasm"))
+        self.open(ready=False)
+        self.wait_state("the page to say so", lambda s: s["focus"] == "retry")
+        self.assertTrue(self.element("trouble-text").text.startswith("Загрузка остановилась"))
+        self.assert_clean("a stalled download")
 
 
 class Hosting(unittest.TestCase):

@@ -6,9 +6,8 @@
 
 #include "testwindow.h"
 
-#include <questions/decimal.h>
-
 #include <limits>
+#include <questions/decimal.h>
 #include <string>
 
 namespace questionnaire {

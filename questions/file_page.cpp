@@ -26,8 +26,8 @@ EM_JS(double, page_file_size, (const char* name), {
 // Copies up to `length` bytes from `offset` on into `to`; returns how many there were.
 EM_JS(int, page_file_read, (const char* name, double offset, unsigned char* to, int length), {
     const bytes = Module["files"][UTF8ToString(name)];
-    const part = bytes.subarray(Math.min(offset, bytes.length),
-                                Math.min(offset + length, bytes.length));
+    const part =
+        bytes.subarray(Math.min(offset, bytes.length), Math.min(offset + length, bytes.length));
     HEAPU8.set(part, to);
     return part.length;
 });
@@ -57,10 +57,9 @@ bool File::readAt(std::uint64_t offset, std::span<unsigned char> buffer, std::si
                   std::string&) const
 {
     got = size_ == 0 ? 0
-                     : static_cast<std::size_t>(page_file_read(name_.c_str(),
-                                                               static_cast<double>(offset),
-                                                               buffer.data(),
-                                                               static_cast<int>(buffer.size())));
+                     : static_cast<std::size_t>(
+                           page_file_read(name_.c_str(), static_cast<double>(offset), buffer.data(),
+                                          static_cast<int>(buffer.size())));
     return true;
 }
 

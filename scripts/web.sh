@@ -15,6 +15,10 @@ EXPRESS_WEB_SITE=$EXPRESS_ROOT/build-web/site
 # express_web_build QFILE: builds the site; QFILE, a native qfile, makes the sample questions.
 express_web_build() {
     local build="$EXPRESS_ROOT/build-web"
+    command -v emcmake >/dev/null || {
+        echo "Нет emscripten: установите пакет emscripten" >&2
+        return 1
+    }
     # emscripten's optimizer finds Debian's acorn there, whichever Node is first on the PATH.
     export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
     emcmake cmake -S "$EXPRESS_ROOT" -B "$build" -DEXPRESS_PAGE=ON -DCMAKE_BUILD_TYPE=MinSizeRel \

@@ -50,15 +50,14 @@ def main():
                 shutil.rmtree(profile, ignore_errors=True)
     finally:
         site.close()
-    median = lambda values: statistics.median(values)  # noqa: E731
     print(f"Lighthouse {reports[0]['lighthouseVersion']}, mobile defaults, medians of {runs} runs")
     for category in CATEGORIES:
-        print(f"  {category:16}{median([r['categories'][category]['score'] * 100 for r in reports]):6.0f}")
+        print(f"  {category:16}{statistics.median([r['categories'][category]['score'] * 100 for r in reports]):6.0f}")
     for audit in ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time",
                   "interactive", "speed-index", "cumulative-layout-shift"):
         values = [r["audits"][audit]["numericValue"] for r in reports]
         unit = "" if audit == "cumulative-layout-shift" else " ms"
-        print(f"  {audit:26}{median(values):10.1f}{unit}")
+        print(f"  {audit:26}{statistics.median(values):10.1f}{unit}")
     short = sorted({(a["id"], a["title"]) for r in reports for a in r["audits"].values()
                     if a.get("score") is not None and a["score"] < 1
                     and a.get("scoreDisplayMode") in ("binary", "metricSavings", "numeric")})

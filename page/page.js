@@ -263,10 +263,10 @@ if (typeof WebAssembly !== "object") {
   const glue = new Promise(resolve => window.ExpressTest || document.readyState === "complete"
     ? resolve() : document.addEventListener("DOMContentLoaded", resolve, { once: true }));
   Promise.all([program, questions, glue])
-    .then(([program, files]) => window.ExpressTest({
+    .then(([compiled, files]) => window.ExpressTest({
       files,
       instantiateWasm: (imports, done) => {
-        WebAssembly.instantiate(program, imports).then(instance => done(instance, program));
+        WebAssembly.instantiate(compiled, imports).then(instance => done(instance, compiled));
         return {};
       },
     }))

@@ -32,6 +32,16 @@ EM_JS(int, page_file_read, (const char* name, double offset, unsigned char* to, 
     return part.length;
 });
 
+// The page's files lie beside it on its site: a file's address, written into `to` when it has
+// room for it and its NUL; returns its length in bytes.
+EM_JS(int, page_file_address, (const char* name, char* to, int room), {
+    const address = new URL(UTF8ToString(name), document.baseURI).href;
+    const length = lengthBytesUTF8(address);
+    if (length < room)
+        stringToUTF8(address, to, room);
+    return length;
+});
+
 } // namespace
 
 File::~File()
@@ -74,25 +84,12 @@ std::string utf8(const std::filesystem::path& path)
     return path.string();
 }
 
-// The page's files lie beside it on its site: a file's address, written into `to` when it has
-// room for it; returns its length in bytes.
-EM_JS(int, page_file_address, (const char* name, char* to, int room), {
-    const address = new URL(UTF8ToString(name), document.baseURI).href;
-    const length = lengthBytesUTF8(address);
-    if (length < room)
-        stringToUTF8(address, to, room);
-    return length;
-});
-
 std::filesystem::path fullPath(const std::filesystem::path& path)
 {
     const std::string name = path.filename().string();
-    std::string address(256, '\0');
-    const int length = page_file_address(name.c_str(), address.data(), int(address.size()));
-    address.resize(static_cast<std::size_t>(length) + 1);
-    if (length >= 256)
-        page_file_address(name.c_str(), address.data(), int(address.size()));
-    address.resize(static_cast<std::size_t>(length));
+    std::string address(static_cast<std::size_t>(page_file_address(name.c_str(), nullptr, 0)),
+                        '\0');
+    page_file_address(name.c_str(), address.data(), static_cast<int>(address.size()) + 1);
     return address;
 }
 

@@ -810,7 +810,6 @@ class Hosting(unittest.TestCase):
 def brotli_or_plain(response, body):
     if response.headers["Content-Encoding"] != "br":
         return body
-    import subprocess
     return subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
                           check=True).stdout
 

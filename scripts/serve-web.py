@@ -15,6 +15,8 @@ address to open: the first free port from 8000 on, or the one given.
 - Every other answer (the page, q.txt) carries "Cache-Control: no-cache" with an ETag and the
   file's date: the browser asks again on every load and gets "304 Not Modified", no bytes, for
   what it has. So a replaced q.txt is seen at once, and a new build's page names its new files.
+- Every answer, an error too, carries the headers the site's own .htaccess sets "always" (its
+  policy, nosniff and the rest), read from the folder: one list for every server.
 
 scripts/serve-web.py FOLDER [PORT]"""
 
@@ -27,6 +29,16 @@ import sys
 
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 NAMED_BY_BYTES = re.compile(r"\.[0-9a-f]{12}\.[a-z0-9]+$")
+ALWAYS = re.compile(r'^Header always set ([\w-]+) "([^"]*)"$', re.MULTILINE)
+
+
+def always_headers(folder):
+    """The headers the site's .htaccess sets on every answer, as (name, value)."""
+    try:
+        with open(os.path.join(folder, ".htaccess"), encoding="utf-8") as f:
+            return ALWAYS.findall(f.read())
+    except OSError:
+        return []
 
 
 def accepted(header):
@@ -43,6 +55,11 @@ def accepted(header):
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def end_headers(self):
+        for name, value in always_headers(self.directory):
+            self.send_header(name, value)
+        super().end_headers()
 
     def send_head(self):
         path = self.translate_path(self.path)

@@ -16,6 +16,9 @@ files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
 - The style goes into a <style> element in place of the link to it, and the page's
   Content-Security-Policy allows that one style by its SHA-256 in place of style files: the
   start window is painted with the page's first bytes, not a round trip later.
+- The page's scripts carry their digests (integrity): a browser runs them only as built.
+- The same policy goes into the server configurations beside the page (nginx-express-test.conf,
+  .htaccess) as a header, with what only a header can say: which pages may frame the page.
 - The page, the script, the glue and the program lie beside their .br and .gz, for a server that
   sends them as they are (the same bytes for the same input: gzip keeps no name or date)."""
 
@@ -23,6 +26,7 @@ import base64
 import gzip
 import hashlib
 import os
+import re
 import sys
 
 import brotli
@@ -31,8 +35,14 @@ import brotli
 LEAVES = ["express-test.wasm", "express-test.js", "express-test.png", "serif.woff2",
           "serif-bold-italic.woff2"]
 SCRIPT = "page.js"
+SCRIPTS = [SCRIPT, "express-test.js"]
 LINK = '<link rel="stylesheet" href="page.css">'
 POLICY = "style-src 'self'"
+META = re.compile(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">')
+# The site's own pages alone may show it in a frame: a host may put the test in a page of its
+# own, and no other site may dress it up.
+FRAMING = "frame-ancestors 'self'"
+CONFIGURATIONS = ["nginx-express-test.conf", ".htaccess"]
 
 
 def named_by_bytes(site, name, data):
@@ -73,6 +83,24 @@ def main():
     digest = base64.b64encode(hashlib.sha256(css.encode("utf-8")).digest()).decode("ascii")
     html = html.replace(POLICY, f"style-src 'sha256-{digest}'").replace(LINK, f"<style>{css}</style>")
     html = renamed(html, names)
+    for name in SCRIPTS:
+        tag = f'<script src="{names[name]}"'
+        if html.count(tag) != 1:
+            sys.exit(f"{page}: «{tag}» is not there once")
+        with open(os.path.join(site, names[name]), "rb") as f:
+            sri = base64.b64encode(hashlib.sha384(f.read()).digest()).decode("ascii")
+        html = html.replace(tag, f'{tag} integrity="sha384-{sri}"')
+    policy = META.findall(html)
+    if len(policy) != 1:
+        sys.exit(f"{page}: no one Content-Security-Policy")
+    for name in CONFIGURATIONS:
+        path = os.path.join(site, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if text.count("@POLICY@") != 1:
+            sys.exit(f"{path}: «@POLICY@» is not there once")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace("@POLICY@", f"{policy[0]}; {FRAMING}"))
     # A file no one names would never load: a name in the page or the script has changed.
     for old, new in names.items():
         if f'"{new}"' not in html + script + css:

@@ -10,14 +10,17 @@ and that nothing leaves the page.
 
 python3 tst_page.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DIR [unittest options]"""
 
+import gzip
 import hashlib
 import http.client
 import json
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import unittest
 import zipfile
 
@@ -140,6 +143,9 @@ class PageTest(unittest.TestCase):
 
     def keys(self, *keys):
         ActionChains(self.driver).send_keys(*keys).perform()
+
+    def shift_tab(self):
+        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
 
     def alt(self, letter):
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
@@ -294,18 +300,20 @@ class Runs(PageTest):
                          shown(text("Frm2", "label")))
         self.shoot("Frm2")
         # Modeless: the start window is still there to use, a Shift+Tab away, and About stays.
-        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.shift_tab()
         self.assertEqual(self.state()["focus"], "Frm1-Cmd1")
         self.keys(" ")
         state = self.wait_state("question 1", lambda s: "Frm4" in s["windows"])
         self.assertEqual(state["windows"], ["Frm2", "Frm4"])
 
     def test_each_exit_ends_the_run_with_nothing_more(self):
-        for where in ("the menu", "a question", "a chosen answer"):
+        for where in ("the menu", "the menu's letter", "a question", "a chosen answer"):
             with self.subTest(where=where):
                 self.open()
                 if where == "the menu":
                     self.click("mnuTestExit")
+                elif where == "the menu's letter":
+                    self.alt(texts("Frm1", "menuitem")[0][1].lower())
                 else:
                     self.start_test(self.click)
                     if where == "a chosen answer":
@@ -313,6 +321,26 @@ class Runs(PageTest):
                         self.wait_state("Ок", lambda s: s["ok"])
                     self.click("Frm4-Cmd1")
                 self.assert_ended(0)
+
+    def test_the_help_menu_closes_by_escape_and_by_a_press_outside(self):
+        self.open()
+        for close in ("Escape", "a press outside"):
+            with self.subTest(close=close):
+                self.alt(texts("Frm1", "menuitem")[1][1].lower())
+                self.wait_state("the menu", lambda s: s["menu"] and
+                                s["focus"] == "mnuTestSpravkaProgramm")
+                if close == "Escape":
+                    self.keys(Keys.ESCAPE)
+                else:
+                    self.click("Frm1-Lbl1")
+                state = self.wait_state("the menu to close", lambda s: not s["menu"])
+                self.assertEqual(self.element("mnuTestSpravka").get_attribute("aria-expanded"),
+                                 "false")
+                # Nothing else happened: the start window alone, the focus back on the menu's
+                # title where the keys closed it.
+                self.assertEqual(state["windows"], ["Frm1"])
+                if close == "Escape":
+                    self.assertEqual(state["focus"], "mnuTestSpravka")
 
     def test_typing_into_the_question_changes_nothing(self):
         self.open()
@@ -376,6 +404,18 @@ class QuestionFiles(PageTest):
             self.wait_state(f"«{first}» as the first question", lambda s: s["question"] == first)
             self.click("Frm4-Cmd1")
             self.assert_ended(0)
+
+    def test_a_question_of_the_whole_record_reaches_the_page_whole(self):
+        # 255 bytes and no padding: nothing of its end may be lost on the way, in the box nor
+        # in the legend a narrow window shows it in.
+        words = "Как часто вы пользуетесь Интернетом, когда могли бы заняться другим делом? "
+        question = (words * 4)[:254] + "!"
+        self.assertEqual(len(question.encode("cp1251")), 255)
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            self.run_with(question.encode("cp1251") + f.read()[255:])
+        state = self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+        self.assertEqual(state["question"], question)
+        self.assertEqual(self.element("question").get_attribute("textContent"), question)
 
     def test_a_short_file_ends_where_its_questions_do(self):
         # Two records: question 3 reads past the end, as NUL bytes, and the run goes on.
@@ -488,6 +528,149 @@ class Phone(PageTest):
         viewport = self.driver.execute_script(
             "return document.querySelector('meta[name=viewport]').content")
         self.assertEqual(viewport, "width=device-width")
+
+
+# How each control shows the focus, or would: its outline, colours and shadow, computed; an answer's
+# by its radio, and the question box's by the legend too, which a narrow window shows it in. Only
+# what is on screen counts: the box a narrow window hides, the legend a wide one does.
+_LOOKS = """
+const seen = e => { const r = e.getBoundingClientRect();
+                    return r.width > 2 && r.height > 2 && getComputedStyle(e).opacity !== '0'; };
+return Object.fromEntries(arguments[0].map(id => {
+  const e = document.getElementById(id);
+  const parts = [e.matches('label') ? e.querySelector('input') : e];
+  if (id === 'Frm4-Text1')
+    parts.push(document.getElementById('question'));
+  return [id, parts.filter(seen).map(p => { const s = getComputedStyle(p);
+    return [s.outlineStyle, s.outlineWidth, s.outlineColor, s.backgroundColor, s.color,
+            s.boxShadow, s.borderColor]; })];
+}));"""
+
+
+class Focus(PageTest):
+    """Where the keys put the focus, it can be seen (WCAG 2.4.7), in both layouts: each control
+    reached by keys looks otherwise than it does without the focus."""
+
+    def test_the_focus_can_be_seen_wherever_the_keys_put_it(self):
+        for layout, width, height in (("wide", 1024, 768), ("narrow", 600, 800)):
+            with self.subTest(layout=layout):
+                self.browser.cdp("Emulation.setDeviceMetricsOverride", width=width,
+                                 height=height, deviceScaleFactor=1, mobile=False)
+                self.walk_by_keys()
+
+    def walk_by_keys(self):
+        BACK = "Shift+Tab"
+        looks = {}  # id: {True: its looks with the focus, False: without}
+
+        def sample(*ids):
+            focus = self.state()["focus"]
+            for id, look in self.driver.execute_script(_LOOKS, list(ids)).items():
+                self.assertTrue(look, f"{id} is not on screen")
+                looks.setdefault(id, {True: [], False: []})[id == focus].append(look)
+
+        def key(*keys, to):
+            for k in keys:
+                if k == BACK:
+                    self.shift_tab()
+                else:
+                    self.keys(k)
+            self.wait_state(f"the focus on {to}", lambda s: s["focus"] == to)
+
+        def blur():
+            self.driver.execute_script("document.activeElement.blur()")
+
+        start = ("mnuTestExit", "mnuTestSpravka", "Frm1-Cmd1")
+        self.open()
+        key(BACK, to="mnuTestExit")
+        sample(*start)
+        key(Keys.RIGHT, to="mnuTestSpravka")
+        sample(*start)
+        key(Keys.TAB, to="Frm1-Cmd1")
+        sample(*start)
+        key(BACK, Keys.RIGHT, Keys.DOWN, to="mnuTestSpravkaProgramm")
+        sample("mnuTestSpravkaProgramm")
+        # The menu stays open without the focus; then the focus back, for the item's letter.
+        blur()
+        self.assertTrue(self.state()["menu"])
+        sample("mnuTestSpravkaProgramm")
+        self.driver.execute_script("document.getElementById('mnuTestSpravkaProgramm').focus()")
+        key(texts("Frm1", "menuitem")[2][1].lower(), to="Frm2-Cmd1")
+        sample("Frm2-Cmd1", "Frm1-Cmd1")
+        key(BACK, to="Frm1-Cmd1")
+        sample("Frm2-Cmd1", "Frm1-Cmd1")
+        key(" ", to="Frm4-Text1")
+        # An answer is compared with itself unchosen, or chosen, alone.
+        sample("Frm4-Text1", "Frm4-Option1", "Frm4-Cmd1")
+        key(Keys.TAB, to="Frm4-Option1")
+        sample("Frm4-Text1", "Frm4-Option1", "Frm4-Cmd1")
+        key(Keys.DOWN, Keys.DOWN, to="Frm4-Option3")
+        self.wait_state("Ок", lambda s: s["ok"])
+        sample("Frm4-Text1", "Frm4-Option3", "Frm4-Cmd1", "Frm4-Cmd4")
+        key(Keys.TAB, to="Frm4-Cmd1")
+        sample("Frm4-Text1", "Frm4-Option3", "Frm4-Cmd1", "Frm4-Cmd4")
+        key(Keys.TAB, to="Frm4-Cmd4")
+        sample("Frm4-Text1", "Frm4-Option3", "Frm4-Cmd1", "Frm4-Cmd4")
+        self.keys(" ")
+        for n in range(2, 21):
+            self.wait_state(f"question {n}", lambda s: s["question"] == QUESTIONS[n - 1])
+            key(Keys.TAB, " ", to="Frm4-Option1")
+            self.wait_state("Ок", lambda s: s["ok"])
+            key(Keys.TAB, Keys.TAB, " ", to="Frm8-Cmd1" if n == 20 else "Frm4-Text1")
+        # The verdict and the end have one control each: each without the focus by a blur.
+        for control, then in (("Frm8-Cmd1", "again"), ("again", None)):
+            sample(control)
+            blur()
+            sample(control)
+            if then:
+                self.driver.execute_script(f"document.getElementById('{control}').focus()")
+                key(" ", to=then)
+        for id, (focused, unfocused) in ((id, (l[True], l[False])) for id, l in looks.items()):
+            self.assertTrue(focused and unfocused, f"{id} with and without the focus")
+            for look in focused:
+                self.assertNotIn(look, unfocused, f"{id}: the focus on it cannot be seen")
+
+
+class Widths(PageTest):
+    """Every width between a phone's and a wide desktop window's: nothing wider than the
+    viewport, and no window cut off, in each state of the page."""
+
+    FITS = """
+        const cut = [];
+        for (const w of document.querySelectorAll('.window, #ended')) {
+          const r = w.getBoundingClientRect();
+          if (r.width && (r.left < -0.5 || r.right > innerWidth + 0.5 || r.top < -0.5))
+            cut.push([w.id, Math.round(r.left), Math.round(r.right), Math.round(r.top)]);
+        }
+        return [document.documentElement.scrollWidth - innerWidth, cut];"""
+
+    def sweep(self, where):
+        for width in range(320, 1281, 40):
+            self.browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=800,
+                             deviceScaleFactor=1, mobile=False)
+            wider, cut = self.driver.execute_script(self.FITS)
+            self.assertLessEqual(wider, 0, f"{where} at {width} px: wider than the viewport")
+            self.assertEqual(cut, [], f"{where} at {width} px: a window cut off")
+
+    def test_every_width_from_a_phone_to_a_desktop(self):
+        self.open()
+        self.click("mnuTestSpravka")
+        self.click("mnuTestSpravkaProgramm")
+        self.wait_state("About", lambda s: s["windows"] == ["Frm1", "Frm2"])
+        self.sweep("the start window and About")
+        self.browser.cdp("Emulation.clearDeviceMetricsOverride")
+        self.click("Frm2-Cmd1")
+        self.start_test(self.click)
+        self.answer(5)
+        self.wait_state("Ок", lambda s: s["ok"])
+        self.sweep("a question with its answer")
+        self.browser.cdp("Emulation.clearDeviceMetricsOverride")
+        self.click("Frm4-Cmd4")
+        verdict = self.answer_all(100, self.answer, lambda: self.click("Frm4-Cmd4"), first=2)
+        self.sweep("the verdict")
+        self.browser.cdp("Emulation.clearDeviceMetricsOverride")
+        self.click(verdict["focus"])
+        self.assert_ended(0)
+        self.sweep("the end of the run")
 
 
 class ImpatientBrowser(Browser):
@@ -683,6 +866,16 @@ class Accessibility(PageTest):
         self.assert_ended(0)
         self.assert_clean("the end of the run")
 
+    def test_the_page_says_the_language_of_its_texts(self):
+        # A screen reader picks its voice by it: the texts are Russian, whatever the browser's.
+        self.open()
+        langs, cyrillic, latin = self.driver.execute_script("""
+            const text = document.body.textContent;
+            return [[...document.querySelectorAll('[lang]')].map(e => [e.tagName, e.lang]),
+                    (text.match(/[а-яё]/gi) || []).length, text.match(/[a-z]+/gi) || []];""")
+        self.assertEqual(langs, [["HTML", "ru"]])
+        self.assertGreater(cyrillic, 10 * len("".join(latin)), latin)
+
     def test_the_reports(self):
         self.site.forbidden.add("q.txt")
         self.open()
@@ -705,15 +898,22 @@ class Accessibility(PageTest):
 
 class Hosting(unittest.TestCase):
     """The site as each server serves it: serve-web.py's handler, and Debian's nginx and Apache
-    with the configurations the site carries. Each file the page loads goes precompressed to a
-    browser that takes that, with its own type, and is asked again on every load at the cost of
-    a round trip."""
+    as installed, with what the README has a host add. Every file, asked for as browsers ask,
+    comes as itself once decoded as its headers say; what the page loads comes precompressed,
+    with its own type; the page and q.txt are asked again on every load at the cost of a round
+    trip; every answer carries the site's security headers; and what is not the site's is
+    refused."""
 
     TYPES = {"index.html": "text/html", "page.js": "text/javascript",
-             "express-test.js": "text/javascript", "express-test.wasm": "application/wasm"}
+             "express-test.js": "text/javascript", "express-test.wasm": "application/wasm",
+             "q.txt": "text/plain", "express-test.png": "image/png", "serif.woff2": "font/woff2"}
     # Named by their bytes (the other two change in place).
     KEPT = ["page.js", "express-test.js", "express-test.wasm", "express-test.png", "serif.woff2",
             "serif-bold-italic.woff2"]
+    # As browsers ask, as an older client asks, and with no word of encodings; each with what
+    # the large files then come as.
+    ASKED = [({"Accept-Encoding": "gzip, deflate, br, zstd"}, "br"),
+             ({"Accept-Encoding": "gzip"}, "gzip"), ({}, None)]
 
     def test_the_zip_beside_the_site_carries_it_whole(self):
         folder = os.path.dirname(os.path.abspath(SITE))
@@ -740,9 +940,15 @@ class Hosting(unittest.TestCase):
             self.assertIn(part, notices)
 
     def test_the_preview_server_serves_this_machine_alone(self):
-        # scripts/serve-web.py, as scripts/run.sh --web starts it, on a port the system picks.
+        # scripts/serve-web.py, as scripts/run.sh --web starts it, on a port the system picks,
+        # in a copy of the site's folder.
         serve = os.path.join(HERE, "..", "..", "scripts", "serve-web.py")
-        server = subprocess.Popen([sys.executable, serve, SITE, "0"], stdout=subprocess.PIPE,
+        home = tempfile.mkdtemp(prefix="express-web-preview.")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        folder = os.path.join(home, "site")
+        shutil.copytree(SITE, folder)
+        self.add_folder(folder)
+        server = subprocess.Popen([sys.executable, serve, folder, "0"], stdout=subprocess.PIPE,
                                   stderr=subprocess.STDOUT, text=True)
         self.addCleanup(server.wait)
         self.addCleanup(server.kill)
@@ -750,7 +956,7 @@ class Hosting(unittest.TestCase):
         port = re.search(r"http://127\.0\.0\.1:(\d+)/", said)
         self.assertTrue(port, said)
         port = int(port.group(1))
-        self.assert_served(port)
+        self.assert_served(f"http://127.0.0.1:{port}", folder)
         # Another address of this machine's own loopback network: a server listening on every
         # address, other machines' way in included, would answer there too.
         with self.assertRaises(ConnectionRefusedError):
@@ -761,57 +967,130 @@ class Hosting(unittest.TestCase):
             with self.subTest(server=server.__name__):
                 site = server(SITE)
                 self.addCleanup(site.close)
-                self.assert_served(int(site.origin.rsplit(":", 1)[1]))
+                self.add_folder(site.folder)
+                self.assert_served(site.origin, site.folder)
 
-    def assert_served(self, port):
-        def get(path, **headers):
-            connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    @staticmethod
+    def add_folder(site):
+        """A folder in the site, for its address without the slash, and a file beside the site,
+        which no address may reach."""
+        os.mkdir(os.path.join(site, "more"))
+        with open(os.path.join(site, "more", "index.html"), "w") as f:
+            f.write("<!doctype html><title>more</title>")
+        with open(os.path.join(site, "..", "outside.txt"), "w") as f:
+            f.write("outside the site")
+
+    def assert_served(self, origin, folder, context=None):
+        """Every file of the site, as each server answers for it at origin (http or https,
+        whose certificate context trusts); the site's files lie in folder."""
+        def get(path, method="GET", **headers):
+            host, _, port = origin.split("://")[1].partition(":")
+            if origin.startswith("https:"):
+                connection = http.client.HTTPSConnection(host, int(port or 443), timeout=30,
+                                                         context=context)
+            else:
+                connection = http.client.HTTPConnection(host, int(port or 80), timeout=30)
             self.addCleanup(connection.close)
-            connection.request("GET", path, headers=headers)
+            connection.request(method, path, headers=headers)
             response = connection.getresponse()
             return response, response.read()
 
-        for name, kind in self.TYPES.items():
-            name = shipped(name) if name in self.KEPT else name
-            for accept, coding, suffix in (("gzip, deflate, br", "br", ".br"),
-                                           ("gzip", "gzip", ".gz"), ("identity", None, "")):
-                with self.subTest(file=name, accept=accept):
-                    response, body = get("/" + name, **{"Accept-Encoding": accept})
+        files = sorted(name for name in os.listdir(SITE) if not name.startswith(".")
+                       and not name.endswith((".br", ".gz")))
+        with open(os.path.join(SITE, ".htaccess"), encoding="utf-8") as f:
+            policy = re.search(r'Content-Security-Policy "([^"]+)"', f.read()).group(1)
+        self.assertIn("default-src 'none'", policy)
+        self.assertIn("frame-ancestors 'self'", policy)
+        secure = {"Content-Security-Policy": policy, "X-Content-Type-Options": "nosniff",
+                  "Referrer-Policy": "no-referrer", "Cross-Origin-Resource-Policy": "same-origin"}
+
+        def assert_secured(response, what):
+            for name, value in secure.items():
+                self.assertEqual(response.headers[name], value, f"{what}: {name}")
+            # HSTS is the host's to set, over https alone.
+            self.assertEqual(bool(response.headers["Strict-Transport-Security"]),
+                             origin.startswith("https:"), what)
+
+        for name in files + ["/"]:
+            with open(os.path.join(SITE, "index.html" if name == "/" else name), "rb") as f:
+                whole = f.read()
+            precompressed = name == "/" or os.path.exists(os.path.join(SITE, name + ".br"))
+            for headers, coding in self.ASKED:
+                with self.subTest(file=name, asked=headers.get("Accept-Encoding")):
+                    response, body = get(name if name == "/" else "/" + name, **headers)
                     self.assertEqual(response.status, 200)
-                    self.assertEqual(response.headers["Content-Type"].split(";")[0], kind)
-                    self.assertEqual(response.headers["Content-Encoding"], coding)
-                    with open(os.path.join(SITE, name + suffix), "rb") as f:
-                        self.assertEqual(body, f.read())
+                    self.assertEqual(decoded(response, body), whole)
+                    assert_secured(response, name)
+                    kind = self.TYPES.get(re.sub(r"\.[0-9a-f]{12}\.", ".", name),
+                                          "text/html" if name == "/" else None)
+                    if kind:
+                        self.assertEqual(response.headers["Content-Type"].split(";")[0], kind)
+                    if precompressed:
+                        self.assertEqual(response.headers["Content-Encoding"], coding)
+                    # Where the answer depends on what the browser accepts, it says so: a
+                    # cache between must not give brotli to a browser that asked for none.
+                    if precompressed or response.headers["Content-Encoding"]:
+                        self.assertIn("accept-encoding",
+                                      (response.headers["Vary"] or "").lower())
         # The page and q.txt are asked for again on every load, at the cost of a round trip.
         for path in ("/", "/q.txt"):
-            with self.subTest(path=path):
-                response, body = get(path, **{"Accept-Encoding": "br"})
-                self.assertEqual(response.status, 200)
-                if path == "/":
-                    self.assertIn(b"<!doctype html>", brotli_or_plain(response, body))
-                self.assertEqual(response.headers["Cache-Control"], "no-cache")
-                etag = response.headers["ETag"]
-                self.assertTrue(etag and response.headers["Last-Modified"])
-                again, body = get(path, **{"Accept-Encoding": "br", "If-None-Match": etag})
-                self.assertEqual((again.status, body), (304, b""))
+            for headers, _ in self.ASKED:
+                with self.subTest(path=path, asked=headers.get("Accept-Encoding")):
+                    response, body = get(path, **headers)
+                    self.assertEqual(response.status, 200)
+                    self.assertEqual(response.headers["Cache-Control"], "no-cache")
+                    etag = response.headers["ETag"]
+                    self.assertTrue(etag and response.headers["Last-Modified"])
+                    again, body = get(path, **headers, **{"If-None-Match": etag})
+                    self.assertEqual((again.status, body), (304, b""))
+                    assert_secured(again, f"{path} unchanged")
         # What they load is named by its bytes, so the browser keeps it for good.
         for name in self.KEPT:
             with self.subTest(kept=name):
                 file = shipped(name)
                 with open(os.path.join(SITE, file), "rb") as f:
                     self.assertIn(hashlib.sha256(f.read()).hexdigest()[:12], file)
-                for accept in ("br", "identity"):
-                    response, _ = get("/" + file, **{"Accept-Encoding": accept})
+                for headers, _ in self.ASKED:
+                    response, _ = get("/" + file, **headers)
                     self.assertEqual(response.status, 200)
                     self.assertEqual(response.headers["Cache-Control"],
                                      "public, max-age=31536000, immutable")
+        # What is not the site's: refused, and nothing from outside it. What reaches the site's
+        # folder says so with the site's headers; a path the server refuses before it comes
+        # there (Apache's own 404 for an encoded slash) need not.
+        for path, statuses, in_site in (("/missing.txt", {404}, True), ("/more", {301}, True),
+                                        ("/../outside.txt", {400, 404}, False),
+                                        ("/%2e%2e/outside.txt", {400, 404}, False),
+                                        ("/..%2foutside.txt", {400, 404}, False)):
+            with self.subTest(path=path):
+                response, body = get(path)
+                self.assertIn(response.status, statuses)
+                self.assertNotIn(b"outside the site", body)
+                if in_site:
+                    assert_secured(response, path)
+                if response.status == 301:
+                    self.assertTrue(response.headers["Location"].endswith("/more/"),
+                                    response.headers["Location"])
+        for method in ("POST", "PUT", "DELETE"):
+            with self.subTest(method=method):
+                response, _ = get("/q.txt", method)
+                self.assertIn(response.status, {405, 501})
+                assert_secured(response, method)
 
 
-def brotli_or_plain(response, body):
-    if response.headers["Content-Encoding"] != "br":
-        return body
-    return subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
-                          check=True).stdout
+def decoded(response, body):
+    """The body as its Content-Encoding says: brotli or gzip, each in the order given."""
+    codings = [c.strip() for c in (response.headers["Content-Encoding"] or "").split(",")
+               if c.strip()]
+    for coding in reversed(codings):
+        if coding == "br":
+            body = subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True,
+                                  check=True).stdout
+        elif coding == "gzip":
+            body = gzip.decompress(body)
+        else:
+            raise AssertionError(f"an encoding no browser here takes: {coding}")
+    return body
 
 
 class Faces(PageTest):
@@ -931,7 +1210,7 @@ class ScreenReader(PageTest):
         # Orca says the page as it comes, then where the keys go: back from the start button,
         # which has the focus, to the menu bar, and forth to the button and its description.
         heard = self.orca.wait_said("Finished loading " + text("Frm1", "caption"))
-        ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.shift_tab()
         heard = self.orca.wait_said(menu_text(texts("Frm1", "menuitem")[0]), heard)
         self.keys(Keys.TAB)
         heard = self.orca.wait_said(text("Frm1", "button"), heard)

@@ -8,7 +8,10 @@ carries; Debian's Chromium, headless, with a profile of its own, driven through 
 or WebKit's MiniBrowser through WebKitWebDriver."""
 
 import functools
+import grp
 import os
+import pwd
+import re
 import shutil
 import socket
 import socketserver
@@ -93,8 +96,10 @@ class Site:
         return super().__new__(cls)
 
     def __init__(self, source, questions=b"sample"):
-        self.folder = tempfile.mkdtemp(prefix="express-web-site.")
-        shutil.copytree(source, self.folder, dirs_exist_ok=True)
+        # The site's folder in one of the test's own, where a file outside the site can lie.
+        self.home = tempfile.mkdtemp(prefix="express-web-site.")
+        self.folder = os.path.join(self.home, "site")
+        shutil.copytree(source, self.folder)
         q = os.path.join(self.folder, "q.txt")
         self.forbidden = set()
         self.holds = []
@@ -137,7 +142,7 @@ class Site:
             go_on.set()
         self.server.shutdown()
         self.server.server_close()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 def _free_port():
@@ -146,42 +151,110 @@ def _free_port():
         return probe.getsockname()[1]
 
 
+class TestCA:
+    """A certificate authority of the test's own (openssl), and a certificate it signed for
+    localhost and 127.0.0.1: what a host's own certificate is to its visitors' browsers."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="express-web-ca.")
+        self.cert, self.key = self.path("ca.pem"), self.path("ca.key")
+        self.server_cert, self.server_key = self.path("localhost.pem"), self.path("localhost.key")
+        extensions = self.path("localhost.ext")
+        with open(extensions, "w") as f:
+            f.write("subjectAltName = DNS:localhost, IP:127.0.0.1\n"
+                    "extendedKeyUsage = serverAuth\nbasicConstraints = CA:FALSE\n")
+        for command in (
+                ["req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", self.key, "-out",
+                 self.cert, "-days", "2", "-subj", "/CN=express-test's test CA",
+                 "-addext", "basicConstraints=critical,CA:TRUE",
+                 "-addext", "keyUsage=critical,keyCertSign,cRLSign"],
+                ["req", "-newkey", "rsa:2048", "-nodes", "-keyout", self.server_key, "-out",
+                 self.path("localhost.csr"), "-subj", "/CN=localhost"],
+                ["x509", "-req", "-in", self.path("localhost.csr"), "-CA", self.cert, "-CAkey",
+                 self.key, "-CAcreateserial", "-out", self.server_cert, "-days", "2",
+                 "-extfile", extensions]):
+            subprocess.run(["openssl"] + command, check=True, capture_output=True)
+        # The servers' workers read the key as the user they run as.
+        os.chmod(self.folder, 0o755)
+        for name in os.listdir(self.folder):
+            os.chmod(self.path(name), 0o644)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def close(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+_REQUEST = re.compile(r'"[A-Z]+ (\S+) HTTP/[\d.]+"')
+
+
 class _OwnServer(Site):
     """A server program of the test's own, on a port of its own, with its files, logs and
-    process all the test's; a forbidden file is one the server may not read."""
+    process all the test's; a forbidden file is one the server may not read.
+
+    It runs with the configuration Debian installs, copied as it is into the test's folder, the
+    site as the README has a host add it, and nothing more: only the places of its logs, its
+    process file and its temporary files are the test's. With `tls` (a TestCA), it serves as
+    the README's https set-up has it: on ports 80 and 443 of a network of the test's own
+    (autotests/with-netns.sh), http redirected to https, with the CA's certificate for
+    localhost; `origin` is then https://localhost."""
+
+    def __init__(self, source, questions=b"sample", tls=None):
+        self.tls = tls
+        super().__init__(source, questions)
+        if tls:
+            self.origin = "https://localhost"
 
     def start(self):
         self.run = tempfile.mkdtemp(prefix=f"express-web-{self.NAME}.")
-        # Root's server reads the site as nobody, as a host's workers would.
+        # Root's server reads the site as the workers' user, as a host's would.
+        os.chmod(self.run, 0o755)
+        os.chmod(self.home, 0o755)
         os.chmod(self.folder, 0o755)
         for name in self.forbidden:
             os.chmod(os.path.join(self.folder, name), 0)
         self.root = os.geteuid() == 0 if hasattr(os, "geteuid") else False
         for attempt in range(20):
-            port = _free_port()
-            self.process = subprocess.Popen(self.command(port), stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL)
+            port = 80 if self.tls else _free_port()
+            command, env = self.command(port)
+            self.process = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL,
+                                            env={**os.environ, **env})
 
             def answers():
                 if self.process.poll() is not None:
                     return "ended"
                 try:
-                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    for p in (port, 443) if self.tls else (port,):
+                        socket.create_connection(("127.0.0.1", p), timeout=1).close()
                     return "up"
                 except OSError:
                     return None
 
             if wait_until(answers, what=f"{self.NAME} to answer") == "up":
                 return port
-            log_file = os.path.join(self.run, "error.log")
-            log = open(log_file).read() if os.path.exists(log_file) else "(no log)"
-            if "in use" not in log:  # another took the port between: again
+            log = self.error_log()
+            if "in use" not in log or self.tls:  # another took the port between: again
                 raise AssertionError(f"{self.NAME} did not start: {log}")
         raise AssertionError(f"{self.NAME} found no free port")
 
+    def error_log(self):
+        log_file = os.path.join(self.run, "error.log")
+        return open(log_file).read() if os.path.exists(log_file) else "(no log)"
+
+    def configuration(self, system):
+        """Debian's configuration in /etc/SYSTEM, copied whole into the test's folder."""
+        copy = os.path.join(self.run, system)
+        if not os.path.isdir(f"/etc/{system}"):
+            raise AssertionError(f"/etc/{system} is missing: install the package {system}")
+        shutil.copytree(f"/etc/{system}", copy, symlinks=True)
+        return copy
+
     def requests(self):
-        with open(os.path.join(self.run, "access.log")) as f:
-            return [line.strip() for line in f if line.strip()]
+        """The paths asked for, in order, from the access log (Debian's combined format)."""
+        with open(os.path.join(self.run, self.ACCESS_LOG)) as f:
+            return [m.group(1) for m in map(_REQUEST.search, f) if m]
 
     def close(self):
         if self.process.poll() is None:
@@ -192,17 +265,45 @@ class _OwnServer(Site):
             self.process.kill()
             self.process.wait()
         shutil.rmtree(self.run, ignore_errors=True)
-        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
 
 
 NGINX_BROTLI = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so"
 
 
 class Nginx(_OwnServer):
-    """The site behind Debian's nginx, as a host would serve it: the site's own
-    nginx-express-test.conf in a server of the test's own."""
+    """The site behind Debian's nginx as installed (its nginx.conf, gzip on, the brotli
+    module it loads) with the server block the README gives, less Debian's default site, which
+    would take port 80."""
 
     NAME = "nginx"
+    ACCESS_LOG = "access.log"
+
+    def site(self, port):
+        """The server blocks the README has a host add to sites-enabled/."""
+        where = f"""
+    root {self.folder};
+    include {self.folder}/nginx-express-test.conf;"""
+        if not self.tls:
+            return f"""
+server {{
+    listen 127.0.0.1:{port};{where}
+}}
+"""
+        return f"""
+server {{
+    listen 80;
+    server_name localhost;
+    return 301 https://$host$request_uri;
+}}
+server {{
+    listen 443 ssl;
+    server_name localhost;
+    ssl_certificate {self.tls.server_cert};
+    ssl_certificate_key {self.tls.server_key};
+    add_header Strict-Transport-Security "max-age=63072000" always;{where}
+}}
+"""
 
     def command(self, port):
         if not shutil.which("nginx"):
@@ -210,78 +311,85 @@ class Nginx(_OwnServer):
         if not os.path.exists(NGINX_BROTLI):
             raise AssertionError("nginx's brotli_static is missing: install the package "
                                  "libnginx-mod-http-brotli-static")
-        conf = os.path.join(self.run, "nginx.conf")
+        etc = self.configuration("nginx")
+        os.remove(os.path.join(etc, "sites-enabled", "default"))
+        with open(os.path.join(etc, "sites-enabled", "express-test"), "w") as f:
+            f.write(self.site(port))
+        conf = os.path.join(etc, "nginx.conf")
+        with open(conf) as f:
+            text = f.read()
+        # Its places alone are the test's: the copy, the process file, the logs.
+        for debian, own in (("/etc/nginx/", etc + "/"), ("/run/nginx.pid", f"{self.run}/nginx.pid"),
+                            ("/var/log/nginx/", self.run + "/")):
+            if debian not in text:
+                raise AssertionError(f"Debian's nginx.conf has no {debian} any more")
+            text = text.replace(debian, own)
+        temporary = "".join(f"\n    {kind}_temp_path {self.run}/{kind};"
+                            for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+        text = text.replace("http {", "http {" + temporary, 1)
         with open(conf, "w") as f:
-            f.write(f"""
-load_module {NGINX_BROTLI};
-daemon off;
-worker_processes 1;
-pid {self.run}/nginx.pid;
-error_log {self.run}/error.log;
-{"user nobody nogroup;" if self.root else ""}
-events {{}}
-http {{
-    log_format paths $request_uri;
-    access_log {self.run}/access.log paths;
-    client_body_temp_path {self.run}/body;
-    proxy_temp_path {self.run}/proxy;
-    fastcgi_temp_path {self.run}/fastcgi;
-    uwsgi_temp_path {self.run}/uwsgi;
-    scgi_temp_path {self.run}/scgi;
-    server {{
-        listen 127.0.0.1:{port};
-        root {self.folder};
-        include {self.folder}/nginx-express-test.conf;
-    }}
-}}
-""")
-        return ["nginx", "-p", self.run, "-c", conf, "-e", os.path.join(self.run, "error.log")]
+            f.write(text)
+        return (["nginx", "-c", conf, "-e", os.path.join(self.run, "error.log"), "-g",
+                 "daemon off;"], {})
 
 
 APACHE = "/usr/sbin/apache2"
-APACHE_MODULES = "/usr/lib/apache2/modules"
 
 
 class Apache(_OwnServer):
-    """The site behind Debian's Apache as its README sets a host up: mod_rewrite and
-    mod_headers enabled, AllowOverride FileInfo for the site's folder, and the rest as Debian's
-    apache2 has it (mod_dir's index.html, mod_mime's types), with the .htaccess the site
-    carries."""
+    """The site behind Debian's Apache as installed (its apache2.conf, the modules and
+    configurations it enables, mod_deflate among them) with what the README has a host add:
+    a2enmod rewrite headers (and ssl, for https), and the site's virtual host with
+    AllowOverride FileInfo; less Debian's default site."""
 
     NAME = "apache"
+    ACCESS_LOG = "other_vhosts_access.log"
+
+    def site(self, port):
+        where = f"""
+    DocumentRoot {self.folder}
+    <Directory {self.folder}>
+        AllowOverride FileInfo
+        Require all granted
+    </Directory>"""
+        if not self.tls:
+            return f"<VirtualHost *:{port}>{where}\n</VirtualHost>\n"
+        return f"""<VirtualHost *:80>
+    ServerName localhost
+    Redirect permanent / https://localhost/
+</VirtualHost>
+<VirtualHost *:443>
+    ServerName localhost
+    SSLEngine on
+    SSLCertificateFile {self.tls.server_cert}
+    SSLCertificateKeyFile {self.tls.server_key}
+    Header always set Strict-Transport-Security "max-age=63072000"{where}
+</VirtualHost>
+"""
 
     def command(self, port):
         if not os.path.exists(APACHE):
             raise AssertionError("Apache is missing: install the package apache2")
-        modules = ["mpm_event", "authz_core", "mime", "dir", "rewrite", "headers", "env"]
-        conf = os.path.join(self.run, "apache.conf")
-        with open(conf, "w") as f:
-            f.write("".join(f"LoadModule {m}_module {APACHE_MODULES}/mod_{m}.so\n"
-                            for m in modules))
-            f.write(f"""
-ServerName 127.0.0.1
-Listen 127.0.0.1:{port}
-DefaultRuntimeDir {self.run}
-PidFile {self.run}/apache.pid
-Mutex file:{self.run} default
-ErrorLog {self.run}/error.log
-LogFormat "%U%q" paths
-CustomLog {self.run}/access.log paths
-{"User nobody" if self.root else ""}
-{"Group nogroup" if self.root else ""}
-TypesConfig /etc/mime.types
-DirectoryIndex index.html
-DocumentRoot {self.folder}
-<Directory />
-    AllowOverride None
-    Require all denied
-</Directory>
-<Directory {self.folder}>
-    AllowOverride FileInfo
-    Require all granted
-</Directory>
-""")
-        return [APACHE, "-f", conf, "-DFOREGROUND"]
+        etc = self.configuration("apache2")
+        # Debian's a2enmod, on the copy.
+        env = {"APACHE_CONFDIR": etc}
+        modules = ["rewrite", "headers"] + (["ssl"] if self.tls else [])
+        subprocess.run(["a2enmod", "-q"] + modules, env={**os.environ, **env}, check=True,
+                       capture_output=True)
+        os.remove(os.path.join(etc, "sites-enabled", "000-default.conf"))
+        with open(os.path.join(etc, "sites-enabled", "express-test.conf"), "w") as f:
+            f.write(self.site(port))
+        if not self.tls:
+            # Debian's ports.conf listens on 80 (and 443): the test's own port in its place.
+            with open(os.path.join(etc, "ports.conf"), "w") as f:
+                f.write(f"Listen 127.0.0.1:{port}\n")
+        # What Debian's envvars says, with the test's places.
+        user = "www-data" if self.root else pwd.getpwuid(os.getuid()).pw_name
+        env.update(APACHE_RUN_USER=user, APACHE_RUN_GROUP=grp.getgrgid(
+            pwd.getpwnam(user).pw_gid).gr_name, APACHE_PID_FILE=f"{self.run}/apache2.pid",
+            APACHE_RUN_DIR=self.run, APACHE_LOCK_DIR=self.run, APACHE_LOG_DIR=self.run,
+            LANG="C")
+        return [APACHE, "-d", etc, "-f", os.path.join(etc, "apache2.conf"), "-DFOREGROUND"], env
 
 
 class Browser:

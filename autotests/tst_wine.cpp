@@ -643,16 +643,29 @@ void TestWine::installerScopesStayApart()
     const Scope mine = scopeOf("CurrentUser", prefix.drive);
     const Scope all = scopeOf("AllUsers", prefix.drive);
     const QStringList before = prefix.tree();
+    // What of a scope's install is not as it should be: empty where all is.
     auto installed = [&](const Scope& scope) {
-        return QDir(prefix.drive + "/" + scope.folder).entryList(QDir::Files, QDir::Name) ==
-                   kInstalledFiles &&
-               QFileInfo(prefix.drive + "/" + scope.shortcut).isFile() &&
-               wine({"reg", "query", scope.root + kUninstallKey}).status == 0;
+        QStringList wrong;
+        const QStringList files =
+            QDir(prefix.drive + "/" + scope.folder).entryList(QDir::Files, QDir::Name);
+        if (files != kInstalledFiles)
+            wrong << scope.folder + " holds " + files.join(", ");
+        if (!QFileInfo(prefix.drive + "/" + scope.shortcut).isFile())
+            wrong << "no " + scope.shortcut;
+        const Ran key = wine({"reg", "query", scope.root + kUninstallKey});
+        if (key.status != 0)
+            wrong << QString("no %1 entry (reg: %2 %3)")
+                         .arg(scope.root, QString::number(key.status), key.err);
+        return wrong.join("; ");
     };
     auto gone = [&](const Scope& scope) {
-        return !QFileInfo::exists(prefix.drive + "/" + scope.folder) &&
-               !QFileInfo::exists(prefix.drive + "/" + scope.shortcut) &&
-               wine({"reg", "query", scope.root + kUninstallKey}).status != 0;
+        QStringList left;
+        for (const QString& path : {scope.folder, scope.shortcut})
+            if (QFileInfo::exists(prefix.drive + "/" + path))
+                left << path;
+        if (wine({"reg", "query", scope.root + kUninstallKey}).status == 0)
+            left << scope.root + " entry";
+        return left.join("; ");
     };
     auto uninstall = [&](const Scope& scope) {
         const Ran ran = wine({windowsPath(scope.folder + "/uninstall.exe"), "/S"});
@@ -662,15 +675,23 @@ void TestWine::installerScopesStayApart()
 
     QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser"}).status, 0);
     QCOMPARE(wine({WINDOWS_SETUP, "/S"}).status, 0);
-    QVERIFY(installed(mine));
-    QVERIFY(installed(all));
+// Each what is wrong, said once, as it was found.
+#define VERIFY_NOTHING_WRONG(wrong)                                                                \
+    do {                                                                                           \
+        const QString found = (wrong);                                                             \
+        QVERIFY2(found.isEmpty(), qPrintable(found));                                              \
+    } while (false)
+    VERIFY_NOTHING_WRONG(installed(mine));
+    VERIFY_NOTHING_WRONG(installed(all));
     QCOMPARE(uninstall(mine), 0);
-    QVERIFY(gone(mine));
-    QVERIFY(installed(all));
+    VERIFY_NOTHING_WRONG(gone(mine));
+    VERIFY_NOTHING_WRONG(installed(all));
     QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser"}).status, 0);
+    VERIFY_NOTHING_WRONG(installed(mine));
     QCOMPARE(uninstall(all), 0);
-    QVERIFY(gone(all));
-    QVERIFY(installed(mine));
+    VERIFY_NOTHING_WRONG(gone(all));
+    VERIFY_NOTHING_WRONG(installed(mine));
+#undef VERIFY_NOTHING_WRONG
 
     // Again for the current user, into a folder of the user's choice: the old folder goes.
     const QString moved = mine.folder.section('/', 0, 1) + "/express-test-moved";

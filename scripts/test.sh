@@ -83,16 +83,19 @@ elif [ "$mode" = web ]; then
     source "$EXPRESS_ROOT/scripts/web.sh"
     # The browsers (Chromium with its driver, Firefox, WebKit's MiniBrowser under an X server of
     # the test's own), the servers, and Orca's run (from the plain suite's packages).
+    # openssl and libnss3-tools: the https tests' own CA, and a browser that trusts it.
     express_install_missing chromium chromium-driver python3-selenium nginx \
-        libnginx-mod-http-brotli-static apache2 webkit2gtk-driver xvfb firefox-esr \
-        "${EXPRESS_WEB_PACKAGES[@]}"
+        libnginx-mod-http-brotli-static apache2 webkit2gtk-driver xvfb firefox-esr openssl \
+        libnss3-tools iproute2 "${EXPRESS_WEB_PACKAGES[@]}"
     # The native build runs the browser tests, and its qfile makes the site's sample questions.
     build="$EXPRESS_ROOT/build"
     source "$EXPRESS_ROOT/scripts/npm.sh"
     axe=$(express_npm_tool axe-core "$EXPRESS_AXE_VERSION")
     puppeteer=$(express_npm_tool puppeteer-core "$EXPRESS_PUPPETEER_VERSION")
+    observatory=$(express_observatory)
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE="$EXPRESS_WEB_SITE" \
-        -DEXPRESS_AXE="$axe/axe.min.js" -DEXPRESS_PUPPETEER="$puppeteer"
+        -DEXPRESS_AXE="$axe/axe.min.js" -DEXPRESS_PUPPETEER="$puppeteer" \
+        -DEXPRESS_OBSERVATORY="$observatory"
     express_web_build "$build/tools/qfile"
     cd "$build"
     ctest --output-on-failure --label-regex web --parallel "$(nproc)" --timeout 600
@@ -102,7 +105,7 @@ else
     build="$EXPRESS_ROOT/build"
     # Without the Windows programs' tests and the browser's, which --windows and --web run.
     express_build "$build" -DEXPRESS_WINDOWS_BUILD= -DEXPRESS_WEB_SITE= -DEXPRESS_AXE= \
-        -DEXPRESS_PUPPETEER=
+        -DEXPRESS_PUPPETEER= -DEXPRESS_OBSERVATORY=
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

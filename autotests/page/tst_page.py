@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -30,7 +31,7 @@ from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from webpage import Apache, Browser, Nginx, Site, WebKit, wait_until  # noqa: E402
+from webpage import Apache, Browser, Nginx, Site, TestCA, WebKit, wait_until  # noqa: E402
 import fixedtexts  # noqa: E402
 from fixedtexts import shown, text, texts  # noqa: E402
 
@@ -1076,6 +1077,112 @@ class Hosting(unittest.TestCase):
                 response, _ = get("/q.txt", method)
                 self.assertIn(response.status, {405, 501})
                 assert_secured(response, method)
+
+
+class Https(PageTest):
+    """The site over https behind Debian's nginx and Apache, each as the README sets a host up
+    (run under autotests/with-netns.sh, on ports 80 and 443 of a network of the test's own):
+    the host's certificate, here from a CA the test makes, http sent on to https, HSTS from the
+    host alone. A browser that trusts the CA takes the test whole; one that does not gets its own
+    refusal. MDN's HTTP Observatory grades each."""
+
+    TYPES, KEPT, ASKED = Hosting.TYPES, Hosting.KEPT, Hosting.ASKED
+    SERVERS = (Nginx, Apache)
+
+    def setUp(self):
+        self.ca = TestCA()
+        self.addCleanup(self.ca.close)
+
+    def serve(self, server):
+        self.site = server(SITE, tls=self.ca)
+        self.addCleanup(self.site.close)
+        return self.site
+
+    def test_each_server_over_https(self):
+        context = ssl.create_default_context(cafile=self.ca.cert)
+        for server in self.SERVERS:
+            with self.subTest(server=server.__name__):
+                site = self.serve(server)
+                Hosting.add_folder(site.folder)
+                # Plain http is sent on to the same address over https, and says no more.
+                for path in ("/", "/q.txt"):
+                    connection = http.client.HTTPConnection("localhost", 80, timeout=30)
+                    connection.request("GET", path)
+                    response = connection.getresponse()
+                    response.read()
+                    connection.close()
+                    self.assertEqual(response.status, 301, path)
+                    self.assertEqual(response.headers["Location"], "https://localhost" + path)
+                    self.assertIsNone(response.headers["Strict-Transport-Security"])
+                Hosting.assert_served(self, site.origin, site.folder, context)
+                for header in ("Strict-Transport-Security",):
+                    connection = http.client.HTTPSConnection("localhost", 443, timeout=30,
+                                                             context=context)
+                    connection.request("GET", "/")
+                    response = connection.getresponse()
+                    response.read()
+                    connection.close()
+                    age = re.fullmatch(r"max-age=(\d+)", response.headers[header] or "")
+                    self.assertTrue(age and int(age.group(1)) >= 182 * 24 * 3600,
+                                    response.headers[header])
+                site.close()
+
+    def test_a_run_in_a_browser_that_trusts_the_host(self):
+        for server in self.SERVERS:
+            with self.subTest(server=server.__name__):
+                self.serve(server)
+                self.browser = Browser(trusting=self.ca)
+                self.addCleanup(self.browser.close)
+                self.driver = self.browser.driver
+                # Asked for as a user types the address: by http, sent on to https.
+                self.driver.get("http://localhost/")
+                wait_until(lambda: self.driver.execute_script("return !!window.expressTest"),
+                           what="the page's script")
+                self.wait_state("the program", lambda s: s["ready"])
+                self.assertEqual(self.driver.current_url, "https://localhost/")
+                self.start_test(self.click)
+                verdict = self.answer_all(70, self.answer, lambda: self.click("Frm4-Cmd4"))
+                self.assert_verdict(verdict, "Frm6")
+                self.assertEqual(self.policy_violations(), [])
+                self.browser.close()
+                self.site.close()
+
+    def test_a_browser_that_does_not_trust_the_certificate_refuses_it(self):
+        self.serve(Nginx)
+        self.browser = Browser()
+        self.addCleanup(self.browser.close)
+        self.driver = self.browser.driver
+        self.driver.get("https://localhost/")
+        # The browser's own page says why, and nothing of the site's has run.
+        self.assertFalse(self.driver.execute_script("return !!window.expressTest"))
+        self.assertNotEqual(self.driver.title, text("Frm1", "caption"))
+        refused = [e["message"] for e in self.driver.get_log("browser")] + [
+            self.driver.find_element(By.TAG_NAME, "body").text]
+        self.assertTrue(any("CERT_AUTHORITY_INVALID" in m for m in refused), refused)
+
+    def test_the_observatory_grades_each_server_a_plus(self):
+        observatory = os.environ.get("EXPRESS_OBSERVATORY", "")
+        if not os.path.isdir(observatory):
+            raise AssertionError(f"MDN's HTTP Observatory is missing ({observatory!r}): "
+                                 "scripts/test.sh --web installs it from npm")
+        for server in self.SERVERS:
+            with self.subTest(server=server.__name__):
+                self.serve(server)
+                result = subprocess.run(
+                    ["node", os.path.join(observatory, "src", "scan.js"), "localhost"],
+                    env={**os.environ, "NODE_EXTRA_CA_CERTS": self.ca.cert},
+                    capture_output=True, text=True, timeout=300)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                scan = json.loads(result.stdout)
+                failed = {name: test["result"] for name, test in scan["tests"].items()
+                          if not test["pass"]}
+                print(f"{server.__name__}: {scan['scan']['grade']}, {scan['scan']['score']}; "
+                      + ", ".join(f"{name} {test['result']} ({test['scoreModifier']:+d})"
+                                  for name, test in scan["tests"].items()), flush=True)
+                self.assertEqual(scan["scan"]["grade"], "A+", failed)
+                self.assertGreaterEqual(scan["scan"]["score"], 135, failed)
+                self.assertEqual(failed, {})
+                self.site.close()
 
 
 def decoded(response, body):

@@ -395,10 +395,21 @@ class Apache(_OwnServer):
 class Browser:
     """Chromium with a profile of its own. `phone`: a 390 x 844 touch screen. `shown`: on the
     X server of DISPLAY, where a screen reader can reach it through AT-SPI, not headless.
-    `waits_for_load`: whether a command waits for the page's load to end."""
+    `waits_for_load`: whether a command waits for the page's load to end. `trusting`: a TestCA
+    the browser trusts besides its own, as a user adds one (in the NSS database of a home of the
+    browser's own)."""
 
-    def __init__(self, phone=False, shown=False, waits_for_load=True):
+    def __init__(self, phone=False, shown=False, waits_for_load=True, trusting=None):
         self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
+        env = dict(os.environ)
+        if trusting:
+            env["HOME"] = os.path.join(self.profile, "home")
+            os.makedirs(os.path.join(env["HOME"], ".pki", "nssdb"))
+            nssdb = "sql:" + os.path.join(env["HOME"], ".pki", "nssdb")
+            for command in (["-N", "--empty-password"],
+                            ["-A", "-n", "express-test's test CA", "-t", "C,,", "-i", trusting.cert]):
+                subprocess.run(["certutil", "-d", nssdb] + command, check=True,
+                               capture_output=True)
         chromium = shutil.which("chromium") or "/usr/bin/chromium"
         driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
         for path, package in ((chromium, "chromium"), (driver, "chromium-driver")):
@@ -421,7 +432,7 @@ class Browser:
             options.page_load_strategy = "none"
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
         try:
-            self.driver = webdriver.Chrome(service=Service(driver), options=options)
+            self.driver = webdriver.Chrome(service=Service(driver, env=env), options=options)
         except WebDriverException as error:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise AssertionError(f"Chromium did not start: {error.msg}") from error

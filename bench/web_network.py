@@ -5,7 +5,9 @@
 """Run by bench/web.sh: the page (its windows in HTML over the logic in WebAssembly) against a
 plain HTML page whose button shows the first question, in pairs taken in turn, in Debian's
 headless Chromium on a phone with the network and the processor slowed as Lighthouse's mobile
-profile slows them; served with brotli and with gzip, the browser's cache off (cold) and warm.
+profile slows them; served with brotli and with gzip, the browser's cache off (cold) and warm;
+with a desktop's fonts (this machine's, where Liberation Serif stands in for Times New Roman)
+and with a phone's (no Times New Roman, nor anything that stands in for it, as on Android).
 Each load taps the start button the moment it is there. Figures only, medians of the pairs: the
 first text painted, the start window ready (the program come), the first question shown, and
 the bytes over the wire.
@@ -54,11 +56,13 @@ return {text: paint ? paint.startTime : null, ready: window.__moments.ready,
 
 def plain_page(folder, questions):
     """The start window's caption and a button that shows the first question, read from the
-    same q.txt, and nothing more: the floor of what any page doing this can do on the same
-    network. Its script stands inline ahead of the button, so that no press is ever lost."""
+    same q.txt, asked for with the page's first bytes as the page asks for it, and nothing
+    more: the floor of what any page doing this can do on the same network. Its script stands
+    inline ahead of the button, so that no press is ever lost."""
     with open(os.path.join(folder, "plain.html"), "w", encoding="utf-8") as f:
         f.write("<!doctype html><html lang=ru><meta charset=utf-8>"
                 "<meta name=viewport content='width=device-width'><title>Тест</title>"
+                "<link rel=preload href=q.txt as=fetch crossorigin=anonymous>"
                 "<script>document.documentElement.dataset.ready = '';"
                 "document.addEventListener('click', async e => {"
                 " if (e.target.id !== 'Frm1-Cmd1') return;"
@@ -91,14 +95,26 @@ def main():
     plain_page(plain, os.path.join(site, "q.txt"))
     shutil.copy(os.path.join(site, "q.txt"), plain)
     gzip_only = without_brotli(site)
-    browser = Browser(phone=True)
+    print(f"{'fonts':9}{'served':8}{'cache':7}{'page':13}{'text':>8}{'ready':>8}"
+          f"{'question':>10}{'bytes':>9}")
+    try:
+        for fonts in ("desktop", "phone"):
+            measure(fonts, site, gzip_only, plain, pairs)
+        print(f"\nseconds from navigation, medians of {pairs} pairs; bytes: transferSize of the "
+              "page and all it loaded (the serif faces only where the system has no Times New "
+              "Roman and the layout is wide)")
+    finally:
+        shutil.rmtree(plain, ignore_errors=True)
+        shutil.rmtree(gzip_only, ignore_errors=True)
+
+
+def measure(fonts, site, gzip_only, plain, pairs):
+    browser = Browser(phone=True, phone_fonts=fonts == "phone")
     browser.cdp("Network.enable")
     browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=MOMENTS)
     browser.cdp("Network.emulateNetworkConditions", offline=False, latency=LATENCY,
                 downloadThroughput=DOWN / 8, uploadThroughput=UP / 8)
     browser.cdp("Emulation.setCPUThrottlingRate", rate=CPU)
-    print(f"{'served':8}{'cache':7}{'page':13}{'text':>8}{'ready':>8}{'question':>10}"
-          f"{'bytes':>9}")
     try:
         for served, ours in (("brotli", site), ("gzip", gzip_only)):
             sites = [Site(ours), Site(plain)]
@@ -122,19 +138,14 @@ def main():
 
                         def s(value):
                             return f"{value / 1000:.2f}" if value is not None else "—"
-                        print(f"{served:8}{cache:7}{name:13}{s(median('text')):>8}"
+                        print(f"{fonts:9}{served:8}{cache:7}{name:13}{s(median('text')):>8}"
                               f"{s(median('ready')):>8}{s(median('question')):>10}"
                               f"{int(median('bytes')):>9}", flush=True)
             finally:
                 for one in sites:
                     one.close()
-        print(f"\nseconds from navigation, medians of {pairs} pairs; bytes: transferSize of the "
-              "page and all it loaded (the serif faces only where the system has no Times New "
-              "Roman)")
     finally:
         browser.close()
-        shutil.rmtree(plain, ignore_errors=True)
-        shutil.rmtree(gzip_only, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -1200,10 +1200,58 @@ def decoded(response, body):
     return body
 
 
+class PhoneFontsBrowser(Browser):
+    """Chromium with a phone's fonts: no Times New Roman, and nothing that stands in for it."""
+
+    def __init__(self):
+        super().__init__(phone_fonts=True)
+
+
 class Faces(PageTest):
-    """The serif faces the site carries for a system without Times New Roman: cut down, yet with
-    every character a question file and the fixed texts can hold (one missing would be an empty
-    box on a phone alone), under a name of their own, and taken by the browser."""
+    """The serif faces the site carries for a system without Times New Roman, here a phone's
+    fonts: cut down, yet with every character a question file and the fixed texts can hold (one
+    missing would be an empty box on a phone alone), under a name of their own, and taken by the
+    browser where the wide layout breaks its lines as the desktop does, and only there."""
+
+    engine = PhoneFontsBrowser
+
+    def test_only_the_wide_layout_downloads_the_faces_and_uses_them(self):
+        with open(os.path.join(SITE, "index.html"), encoding="utf-8") as f:
+            family = re.search(r'@font-face \{ font-family: "([^"]+)"', f.read()).group(1)
+        faces = {"/" + shipped("serif.woff2"), "/" + shipped("serif-bold-italic.woff2")}
+        for layout in ("narrow", "wide"):
+            with self.subTest(layout=layout):
+                if layout == "narrow":
+                    Phone.emulate(self, 390, 844)
+                else:
+                    self.browser.cdp("Emulation.clearDeviceMetricsOverride")
+                    self.browser.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+                self.browser.cdp("Network.clearBrowserCache")
+                self.site.server.requests.clear()
+                self.open()
+                used = [self.font_of("#Frm1-Lbl1")]
+                self.start_test(self.click)
+                verdict = self.answer_all(0, self.answer, lambda: self.click("Frm4-Cmd4"))
+                used.append(self.font_of("#Frm8-Label1"))
+                asked = faces & set(self.site.requests())
+                if layout == "narrow":
+                    self.assertEqual(asked, set())
+                    self.assertEqual([custom for _, custom in used], [False, False], used)
+                else:
+                    self.assertEqual(asked, faces)
+                    self.assertEqual(used, [(family, True), (family, True)])
+                self.click(verdict["focus"])
+
+    def font_of(self, selector):
+        """The face the text of the element is drawn in, and whether it is one the page
+        downloaded."""
+        self.browser.cdp("DOM.enable")
+        self.browser.cdp("CSS.enable")
+        root = self.browser.cdp("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.cdp("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        fonts = self.browser.cdp("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]
+        main = max(fonts, key=lambda f: f["glyphCount"])
+        return main["familyName"], main["isCustomFont"]
 
     def test_the_faces_hold_every_character_and_load(self):
         from fontTools.ttLib import TTFont

@@ -392,16 +392,42 @@ class Apache(_OwnServer):
         return [APACHE, "-d", etc, "-f", os.path.join(etc, "apache2.conf"), "-DFOREGROUND"], env
 
 
+PHONE_FONTS = "/usr/share/fonts/truetype/dejavu"
+
+
+def _phone_fonts(folder):
+    """A fontconfig of its own in folder, as an Android phone has its fonts: sans and serif
+    faces of its own, here DejaVu's, and no Times New Roman nor any face that stands in for it
+    (Debian's configuration makes Liberation Serif one); its cache in folder too."""
+    if not os.path.isdir(PHONE_FONTS):
+        raise AssertionError(f"{PHONE_FONTS} is missing: install the package fonts-dejavu-core")
+    path = os.path.join(folder, "phone-fonts.conf")
+    with open(path, "w") as f:
+        f.write(f"""<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>{PHONE_FONTS}</dir>
+  <cachedir>{folder}/fontconfig</cachedir>
+  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+</fontconfig>
+""")
+    return path
+
+
 class Browser:
     """Chromium with a profile of its own. `phone`: a 390 x 844 touch screen. `shown`: on the
     X server of DISPLAY, where a screen reader can reach it through AT-SPI, not headless.
     `waits_for_load`: whether a command waits for the page's load to end. `trusting`: a TestCA
     the browser trusts besides its own, as a user adds one (in the NSS database of a home of the
-    browser's own)."""
+    browser's own). `phone_fonts`: the fonts an Android phone has, not this machine's."""
 
-    def __init__(self, phone=False, shown=False, waits_for_load=True, trusting=None):
+    def __init__(self, phone=False, shown=False, waits_for_load=True, trusting=None,
+                 phone_fonts=False):
         self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
         env = dict(os.environ)
+        if phone_fonts:
+            env["FONTCONFIG_FILE"] = _phone_fonts(self.profile)
         if trusting:
             env["HOME"] = os.path.join(self.profile, "home")
             os.makedirs(os.path.join(env["HOME"], ".pki", "nssdb"))

@@ -142,13 +142,19 @@ class PageTest(unittest.TestCase):
     def answer(self, score):
         self.element(f"Frm4-Option{score + 1}").click()
 
+    def before_keys(self):
+        """Waits until keys sent now reach the page (each engine knows)."""
+
     def keys(self, *keys):
+        self.before_keys()
         ActionChains(self.driver).send_keys(*keys).perform()
 
     def shift_tab(self):
+        self.before_keys()
         ActionChains(self.driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
 
     def alt(self, letter):
+        self.before_keys()
         ActionChains(self.driver).key_down(Keys.ALT).send_keys(letter).key_up(Keys.ALT).perform()
 
     def shoot(self, name):
@@ -629,6 +635,11 @@ class Focus(PageTest):
             self.assertTrue(focused and unfocused, f"{id} with and without the focus")
             for look in focused:
                 self.assertNotIn(look, unfocused, f"{id}: the focus on it cannot be seen")
+                # The menus' items are highlighted, as the desktop's are, not only outlined.
+                if id.startswith("mnu"):
+                    background = [part[3] for part in look]
+                    self.assertNotIn(background, [[part[3] for part in u] for u in unfocused],
+                                     f"{id}: not highlighted")
 
 
 class Widths(PageTest):
@@ -773,7 +784,7 @@ class Privacy(PageTest):
                     message["params"].get("documentURL", "").startswith(self.site.origin + "/"):
                 url = message["params"]["request"]["url"]
                 self.assertTrue(url.startswith(self.site.origin + "/"), url)
-        # The serif faces come only for a system without Times New Roman.
+        # The serif faces come only for the wide layout on a system without Times New Roman.
         faces = {"/" + shipped("serif.woff2"), "/" + shipped("serif-bold-italic.woff2")}
         self.assertEqual(sorted(set(self.site.requests()) - faces),
                          sorted(["/index.html", "/q.txt"] + [
@@ -1287,11 +1298,40 @@ class Faces(PageTest):
         self.assertEqual(loaded, [[["normal", "normal", "loaded"]], [["italic", "bold", "loaded"]]])
 
 
+# The keys the page saw, noted from the moment it is open: where a wait for what keys should do
+# times out, whether they came at all, and how.
+_NOTE_KEYS = """
+window.__keys = [];
+for (const type of ['keydown', 'keyup'])
+  document.addEventListener(type, e => __keys.push(
+    [type, e.key, e.altKey, (document.activeElement || {}).id || null, document.hasFocus()]), true);
+"""
+
+
 class WebKitRuns(PageTest):
     """The same page in WebKit: a run by keys alone to a verdict, one by mouse, and the narrow
     layout of a 390 px window, as legible and touchable as in Chromium."""
 
     engine = WebKit
+
+    def before_keys(self):
+        # WebKitWebDriver hands its keys to the widget that has the keyboard in MiniBrowser's
+        # window: until its web view has it (the page then has the focus), they go elsewhere.
+        wait_until(lambda: self.driver.execute_script("return document.hasFocus()"),
+                   what="the page to have the keyboard")
+
+    def open(self, ready=True):
+        state = super().open(ready)
+        self.driver.execute_script(_NOTE_KEYS)
+        return state
+
+    def wait_state(self, what, condition):
+        try:
+            return super().wait_state(what, condition)
+        except AssertionError as error:
+            seen = self.driver.execute_script("return [window.__keys, document.hasFocus()]")
+            raise AssertionError(f"{error}; the keys the page saw, and whether it has the "
+                                 f"focus: {seen}") from None
 
     def test_keys_alone_reach_a_verdict(self):
         Runs.test_keys_alone_take_the_whole_test_from_page_load(self)

@@ -1033,6 +1033,8 @@ class Hosting(unittest.TestCase):
                     self.assertEqual(response.status, 200)
                     self.assertEqual(decoded(response, body), whole)
                     assert_secured(response, name)
+                    # A file's language is the page's, where any is said.
+                    self.assertIn(response.headers["Content-Language"], (None, "ru"), name)
                     kind = self.TYPES.get(re.sub(r"\.[0-9a-f]{12}\.", ".", name),
                                           "text/html" if name == "/" else None)
                     if kind:
@@ -1044,7 +1046,9 @@ class Hosting(unittest.TestCase):
                     if precompressed or response.headers["Content-Encoding"]:
                         self.assertIn("accept-encoding",
                                       (response.headers["Vary"] or "").lower())
-        # The page and q.txt are asked for again on every load, at the cost of a round trip.
+        # The page and q.txt are asked for again on every load, at the cost of a round trip;
+        # q.txt just now replaced too (Apache then gives it a weak ETag).
+        os.utime(os.path.join(folder, "q.txt"))
         for path in ("/", "/q.txt"):
             for headers, _ in self.ASKED:
                 with self.subTest(path=path, asked=headers.get("Accept-Encoding")):

@@ -481,7 +481,13 @@ public:
         qputenv("WINEPREFIX", test_.prefix_.toLocal8Bit());
     }
     // Wine writes its registry to the prefix's files when its server ends.
-    void settle() { run("wineserver", {"-w"}); }
+    void settle()
+    {
+        // A server that outlives the bound leaves the next steps racing whatever still runs.
+        const Ran waited = run("wineserver", {"-w"});
+        if (!waited.err.isEmpty())
+            qWarning("wineserver -w: %s", waited.err.constData());
+    }
     QString file(const QString& name) const { return path_ + "/" + name; }
     // Everything under drive_c but NSIS's own empty folders for an uninstaller's copy of itself,
     // which it leaves for Windows to delete at the next start.

@@ -158,8 +158,11 @@ void TestWine::initTestCase()
         QVERIFY2(QFileInfo(file).isFile(), file);
     QVERIFY(QDir().mkpath(SCREENSHOT_DIR));
     qputenv("WINEDEBUG", "-all");
-    // No offer to install Mono or Gecko: nothing here needs them.
-    qputenv("WINEDLLOVERRIDES", "mscoree=;mshtml=");
+    // No offer to install Mono or Gecko: nothing here needs them. No winemenubuilder: it would
+    // turn each Start-menu shortcut the installer makes into a menu entry in the desktop's own
+    // menus, outside the prefix (~/.local/share/applications, shared by every prefix of the
+    // user), in a process of its own that runs on after the installer has returned.
+    qputenv("WINEDLLOVERRIDES", "mscoree=;mshtml=;winemenubuilder.exe=d");
     prefix_ = work_.filePath("prefix");
     const QString failure = makePrefix(prefix_);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -17,8 +17,9 @@ program=$1
 shift
 dir=$(mktemp -d)
 export WINEPREFIX=$dir/prefix WINEDEBUG=-all
-# No offer to install Mono or Gecko into the new prefix: nothing here needs them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No offer to install Mono or Gecko into the new prefix: nothing here needs them; and no
+# winemenubuilder, which writes menu entries outside the prefix.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 cleanup() {
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null

@@ -15,7 +15,8 @@ EXPRESS_OBSERVATORY_VERSION=1.4.8
 express_npm_tool() {
     local name=$1 version=$2
     shift 2
-    local dir="$EXPRESS_NPM_CACHE/$name-$version"
+    # A scoped package (@scope/name) in a folder of one level, as every other.
+    local dir="$EXPRESS_NPM_CACHE/${name//\//+}-$version"
     if [ ! -f "$dir/.installed" ]; then
         command -v npm >/dev/null || express_install_missing npm || return 1
         mkdir -p "$EXPRESS_NPM_CACHE"
@@ -27,7 +28,9 @@ express_npm_tool() {
             rm -rf "$work"
             return 1
         }
+        # Another run may have put it in place meanwhile: then that one stands.
         mv -T "$work" "$dir" 2>/dev/null || rm -rf "$work"
+        [ -f "$dir/.installed" ] || return 1
     fi
     echo "$dir/node_modules/$name"
 }
@@ -40,6 +43,6 @@ express_observatory() {
     local dir
     dir=$(express_npm_tool @mdn/mdn-http-observatory "$EXPRESS_OBSERVATORY_VERSION" \
         --ignore-scripts) || return 1
-    [ -f "$dir/conf/hsts-preload.json" ] || echo '{}' >"$dir/conf/hsts-preload.json"
+    [ -f "$dir/conf/hsts-preload.json" ] || echo '{}' >"$dir/conf/hsts-preload.json" || return 1
     echo "$dir"
 }

@@ -32,8 +32,9 @@ NAMED_BY_BYTES = re.compile(r"\.[0-9a-f]{12}\.[a-z0-9]+$")
 ALWAYS = re.compile(r'^Header always set ([\w-]+) "([^"]*)"$', re.MULTILINE)
 
 
+@functools.lru_cache
 def always_headers(folder):
-    """The headers the site's .htaccess sets on every answer, as (name, value)."""
+    """The headers the site's .htaccess sets on every answer, as (name, value): read once."""
     try:
         with open(os.path.join(folder, ".htaccess"), encoding="utf-8") as f:
             return ALWAYS.findall(f.read())

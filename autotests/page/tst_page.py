@@ -561,8 +561,7 @@ class Focus(PageTest):
     def test_the_focus_can_be_seen_wherever_the_keys_put_it(self):
         for layout, width, height in (("wide", 1024, 768), ("narrow", 600, 800)):
             with self.subTest(layout=layout):
-                self.browser.cdp("Emulation.setDeviceMetricsOverride", width=width,
-                                 height=height, deviceScaleFactor=1, mobile=False)
+                Phone.emulate(self, width, height, touch=False, scale=1)
                 self.walk_by_keys()
 
     def walk_by_keys(self):
@@ -657,8 +656,7 @@ class Widths(PageTest):
 
     def sweep(self, where):
         for width in range(320, 1281, 40):
-            self.browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=800,
-                             deviceScaleFactor=1, mobile=False)
+            Phone.emulate(self, width, 800, touch=False, scale=1)
             wider, cut = self.driver.execute_script(self.FITS)
             self.assertLessEqual(wider, 0, f"{where} at {width} px: wider than the viewport")
             self.assertEqual(cut, [], f"{where} at {width} px: a window cut off")
@@ -1019,9 +1017,12 @@ class Hosting(unittest.TestCase):
         def assert_secured(response, what):
             for name, value in secure.items():
                 self.assertEqual(response.headers[name], value, f"{what}: {name}")
-            # HSTS is the host's to set, over https alone.
-            self.assertEqual(bool(response.headers["Strict-Transport-Security"]),
-                             origin.startswith("https:"), what)
+            # HSTS is the host's to set, over https alone, for at least half a year.
+            hsts = response.headers["Strict-Transport-Security"]
+            self.assertEqual(bool(hsts), origin.startswith("https:"), what)
+            if hsts:
+                age = re.fullmatch(r"max-age=(\d+)", hsts)
+                self.assertTrue(age and int(age.group(1)) >= 182 * 24 * 3600, f"{what}: {hsts}")
 
         for name in files + ["/"]:
             with open(os.path.join(SITE, "index.html" if name == "/" else name), "rb") as f:
@@ -1130,16 +1131,6 @@ class Https(PageTest):
                     self.assertEqual(response.headers["Location"], "https://localhost" + path)
                     self.assertIsNone(response.headers["Strict-Transport-Security"])
                 Hosting.assert_served(self, site.origin, site.folder, context)
-                for header in ("Strict-Transport-Security",):
-                    connection = http.client.HTTPSConnection("localhost", 443, timeout=30,
-                                                             context=context)
-                    connection.request("GET", "/")
-                    response = connection.getresponse()
-                    response.read()
-                    connection.close()
-                    age = re.fullmatch(r"max-age=(\d+)", response.headers[header] or "")
-                    self.assertTrue(age and int(age.group(1)) >= 182 * 24 * 3600,
-                                    response.headers[header])
                 site.close()
 
     def test_a_run_in_a_browser_that_trusts_the_host(self):

@@ -7,25 +7,20 @@
 
 #include "testwindow_page.h"
 
-#include <emscripten.h>
 #include <memory>
 
-namespace {
+// The page's script's side (page.js), imported by the program as it is instantiated; a string
+// goes as its UTF-16 units, or as UTF-8 bytes and their count.
+#define PAGE_IMPORT(name) __attribute__((import_module("page"), import_name(name)))
+extern "C" {
+PAGE_IMPORT("setQuestion") void page_set_question(const char16_t* text, int length);
+PAGE_IMPORT("clearAnswers") void page_clear_answers();
+PAGE_IMPORT("setOkVisible") void page_set_ok_visible(int visible);
+PAGE_IMPORT("showVerdict") void page_show_verdict(int index);
+PAGE_IMPORT("end") void page_end(int status, const char* report, int length);
+}
 
-// The script's side, in window.expressPage; a string goes as its UTF-16 units.
-EM_JS(void, page_set_question, (const char16_t* text, int length), {
-    let s = "";
-    for (let i = 0; i < length; i += 4096)
-        s += String.fromCharCode.apply(
-            null, HEAPU16.subarray((text >> 1) + i, (text >> 1) + Math.min(length, i + 4096)));
-    globalThis.expressPage.setQuestion(s);
-});
-EM_JS(void, page_clear_answers, (), { globalThis.expressPage.clearAnswers(); });
-EM_JS(void, page_set_ok_visible, (int visible),
-      { globalThis.expressPage.setOkVisible(!!visible); });
-EM_JS(void, page_show_verdict, (int index), { globalThis.expressPage.showVerdict(index); });
-EM_JS(void, page_end, (int status, const char* report),
-      { globalThis.expressPage.end(status, UTF8ToString(report)); });
+namespace {
 
 class PageElements final : public page::Elements
 {
@@ -40,7 +35,10 @@ public:
     {
         page_show_verdict(static_cast<int>(result));
     }
-    void end(int status, const std::string& report) override { page_end(status, report.c_str()); }
+    void end(int status, const std::string& report) override
+    {
+        page_end(status, report.data(), static_cast<int>(report.size()));
+    }
 };
 
 PageElements elements;
@@ -52,7 +50,7 @@ std::unique_ptr<page::TestWindow> frm4;
 extern "C" {
 
 // «Перейти к тесту»: the test window is loaded, once, and the test begins.
-EMSCRIPTEN_KEEPALIVE int express_start()
+__attribute__((export_name("start"))) int express_start()
 {
     if (frm4)
         return 0;
@@ -60,12 +58,12 @@ EMSCRIPTEN_KEEPALIVE int express_start()
     return frm4->load();
 }
 
-EMSCRIPTEN_KEEPALIVE int express_choose(int score)
+__attribute__((export_name("choose"))) int express_choose(int score)
 {
     return frm4 && frm4->choose(score);
 }
 
-EMSCRIPTEN_KEEPALIVE int express_confirm()
+__attribute__((export_name("confirm"))) int express_confirm()
 {
     return frm4 && frm4->confirm();
 }

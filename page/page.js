@@ -108,44 +108,81 @@ let startWhenReady = false;
 
 function startTest() {
   frm1.hidden = true;
-  if (core._express_start()) {
+  if (core.start()) {
     frm4.hidden = false;
     question.focus();
   }
 }
 
-// The program's calls.
-window.expressPage = {
-  setQuestion(text) {
-    question.value = text;
-    legend.textContent = text;
-  },
-  clearAnswers() {
-    for (const radio of answers)
-      radio.checked = false;
-  },
-  setOkVisible(visible) {
-    // «Ок» goes with the answer: the focus it had goes back to the question.
-    if (!visible && document.activeElement === ok)
-      question.focus();
-    ok.hidden = !visible;
-  },
-  showVerdict(index) {
-    frm4.hidden = true;
-    const verdict = document.querySelector(`dialog[data-result="${index}"]`);
-    showDialog(verdict, verdict.querySelector("button"), true);
-  },
-  end(status, report) {
-    if (status !== 2) {
-      ended(status);
-      return;
-    }
-    hideAll();
-    publish(status);
-    $("error-text").textContent = report;
-    showDialog($("error"), $("error-retry"), true);
-  },
-};
+// The page's side of the program's calls, which it imports: the windows' elements, and the files
+// the page fetched for it. A text comes as its place in the program's memory and its length, in
+// UTF-16 units or in UTF-8 bytes.
+function imports(files, memory) {
+  const bytes = (at, length) => new Uint8Array(memory().buffer, at, length);
+  const utf8 = (at, length) => new TextDecoder().decode(bytes(at, length));
+  const fileOf = (at, length) => {
+    const name = utf8(at, length);
+    return Object.prototype.hasOwnProperty.call(files, name) ? files[name] : undefined;
+  };
+  return {
+    page: {
+      setQuestion(at, length) {
+        const text = new TextDecoder("utf-16le").decode(bytes(at, 2 * length));
+        question.value = text;
+        legend.textContent = text;
+      },
+      clearAnswers() {
+        for (const radio of answers)
+          radio.checked = false;
+      },
+      setOkVisible(visible) {
+        // «Ок» goes with the answer: the focus it had goes back to the question.
+        if (!visible && document.activeElement === ok)
+          question.focus();
+        ok.hidden = !visible;
+      },
+      showVerdict(index) {
+        frm4.hidden = true;
+        const verdict = document.querySelector(`dialog[data-result="${index}"]`);
+        showDialog(verdict, verdict.querySelector("button"), true);
+      },
+      end(status, at, length) {
+        if (status !== 2) {
+          ended(status);
+          return;
+        }
+        hideAll();
+        publish(status);
+        $("error-text").textContent = utf8(at, length);
+        showDialog($("error"), $("error-retry"), true);
+      },
+      // The size of a file; -1 for one the site does not have, -2 for one it refused.
+      fileSize(at, length) {
+        const file = fileOf(at, length);
+        return file === undefined ? -1 : file instanceof Uint8Array ? file.length : -2;
+      },
+      fileRead(at, length, offset, to, room) {
+        const file = fileOf(at, length);
+        const part = file.subarray(Math.min(offset, file.length), Math.min(offset + room, file.length));
+        bytes(to, part.length).set(part);
+        return part.length;
+      },
+      // The file's address beside the page, where it has room: its length in bytes either way.
+      fileAddress(at, length, to, room) {
+        const address = new TextEncoder().encode(new URL(utf8(at, length), document.baseURI).href);
+        if (address.length <= room)
+          bytes(to, address.length).set(address);
+        return address.length;
+      },
+    },
+    // Only a failure the program cannot go on from ends it.
+    wasi_snapshot_preview1: {
+      proc_exit(code) {
+        throw new Error(`the program stopped (${code})`);
+      },
+    },
+  };
+}
 
 // The windows' own events. The start button is a link to #test, which works before this
 // script has come: a press then is taken now.
@@ -173,9 +210,9 @@ if (location.hash === "#test") {
   pressStart();
 }
 for (const radio of answers)
-  radio.addEventListener("change", () => radio.checked && core._express_choose(Number(radio.value)));
+  radio.addEventListener("change", () => radio.checked && core.choose(Number(radio.value)));
 ok.addEventListener("click", () => {
-  core._express_confirm();
+  core.confirm();
   if (!frm4.hidden)
     question.focus();
 });
@@ -257,19 +294,14 @@ if (document.activeElement === document.body)
 if (typeof WebAssembly !== "object") {
   trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);
 } else {
-  const program = fetchProgram();
-  // The program's JavaScript, which comes after this script: the page's deferred scripts have
-  // all run by DOMContentLoaded, which has not come yet while this one runs.
-  const glue = new Promise(resolve => window.ExpressTest || document.readyState === "complete"
-    ? resolve() : document.addEventListener("DOMContentLoaded", resolve, { once: true }));
-  Promise.all([program, questions, glue])
-    .then(([compiled, files]) => window.ExpressTest({
-      files,
-      instantiateWasm: (imports, done) => {
-        WebAssembly.instantiate(compiled, imports).then(instance => done(instance, compiled));
-        return {};
-      },
-    }))
+  let memory = null;
+  Promise.all([fetchProgram(), questions])
+    .then(([compiled, files]) => WebAssembly.instantiate(compiled, imports(files, () => memory)))
+    .then(instance => {
+      memory = instance.exports.memory;
+      instance.exports._initialize();
+      return instance.exports;
+    })
     .then(module => {
       core = module;
       document.documentElement.dataset.ready = "";

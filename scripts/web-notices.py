@@ -7,7 +7,7 @@
 """web-notices.py EMSCRIPTEN_COPYRIGHT FACES_NOTICE OFL FAMILY OUT: the notices the site
 carries for what it holds beside our own code.
 
-The program's WebAssembly and its glue hold emscripten's runtime and parts of the libraries
+The program's WebAssembly holds emscripten's runtime and parts of the libraries
 emscripten links in (its allocator, musl's libc, LLVM's libc++, libc++abi and compiler-rt):
 their copyrights and licences are taken from Debian's machine-readable copyright file of the
 emscripten the site was built with (/usr/share/doc/emscripten/copyright), each licence's text
@@ -58,7 +58,7 @@ def main():
     if os.path.exists(version_file):
         with open(version_file, encoding="utf-8") as f:
             version = " " + f.read().strip().strip('"')
-    text = [f"emscripten{version}: its runtime, in express-test.js and express-test.wasm, and the "
+    text = [f"emscripten{version}: its runtime, in express-test.wasm, and the "
             "parts of the\nlibraries it links that the program uses. As Debian's copyright file "
             "of emscripten gives them:\n"]
     named = []

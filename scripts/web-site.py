@@ -7,7 +7,7 @@
 """web-site.py SITE PAGE STYLE: the page made in the folder SITE, which holds the site's other
 files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
 
-- The files that stay the same until the next build (the program, its glue, the page's script,
+- The files that stay the same until the next build (the program, the page's script,
   the faces, the icon) are named by what they hold: express-test.wasm becomes
   express-test.0123456789ab.wasm, where 0123456789ab begins the SHA-256 of its bytes, and the
   page and the script name them so. A server may then let the browser keep them for good
@@ -16,10 +16,10 @@ files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
 - The style goes into a <style> element in place of the link to it, and the page's
   Content-Security-Policy allows that one style by its SHA-256 in place of style files: the
   start window is painted with the page's first bytes, not a round trip later.
-- The page's scripts carry their digests (integrity): a browser runs them only as built.
+- The page's script carries its digest (integrity): a browser runs it only as built.
 - The same policy goes into the server configurations beside the page (nginx-express-test.conf,
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
-- The page, the script, the glue and the program lie beside their .br and .gz, for a server that
+- The page, the script and the program lie beside their .br and .gz, for a server that
   sends them as they are (the same bytes for the same input: gzip keeps no name or date)."""
 
 import base64
@@ -32,10 +32,8 @@ import sys
 import brotli
 
 # Named by their bytes, each after the files it names (the script names the program).
-LEAVES = ["express-test.wasm", "express-test.js", "express-test.png", "serif.woff2",
-          "serif-bold-italic.woff2"]
+LEAVES = ["express-test.wasm", "express-test.png", "serif.woff2", "serif-bold-italic.woff2"]
 SCRIPT = "page.js"
-SCRIPTS = [SCRIPT, "express-test.js"]
 LINK = '<link rel="stylesheet" href="page.css">'
 POLICY = "style-src 'self'"
 META = re.compile(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">')
@@ -83,13 +81,11 @@ def main():
     digest = base64.b64encode(hashlib.sha256(css.encode("utf-8")).digest()).decode("ascii")
     html = html.replace(POLICY, f"style-src 'sha256-{digest}'").replace(LINK, f"<style>{css}</style>")
     html = renamed(html, names)
-    for name in SCRIPTS:
-        tag = f'<script src="{names[name]}"'
-        if html.count(tag) != 1:
-            sys.exit(f"{page}: «{tag}» is not there once")
-        with open(os.path.join(site, names[name]), "rb") as f:
-            sri = base64.b64encode(hashlib.sha384(f.read()).digest()).decode("ascii")
-        html = html.replace(tag, f'{tag} integrity="sha384-{sri}"')
+    tag = f'<script src="{names[SCRIPT]}"'
+    if html.count(tag) != 1:
+        sys.exit(f"{page}: «{tag}» is not there once")
+    sri = base64.b64encode(hashlib.sha384(script.encode("utf-8")).digest()).decode("ascii")
+    html = html.replace(tag, f'{tag} integrity="sha384-{sri}"')
     policy = META.findall(html)
     if len(policy) != 1:
         sys.exit(f"{page}: no one Content-Security-Policy")
@@ -108,7 +104,7 @@ def main():
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(html)
 
-    for name in ["index.html", names[SCRIPT], names["express-test.js"], names["express-test.wasm"]]:
+    for name in ["index.html", names[SCRIPT], names["express-test.wasm"]]:
         path = os.path.join(site, name)
         with open(path, "rb") as f:
             data = f.read()

@@ -787,8 +787,7 @@ class Privacy(PageTest):
         self.assertEqual(sorted(set(self.site.requests()) - faces),
                          sorted(["/index.html", "/q.txt"] + [
                              "/" + shipped(name) for name in
-                             ("express-test.js", "express-test.png", "express-test.wasm",
-                              "page.js")]))
+                             ("express-test.png", "express-test.wasm", "page.js")]))
         self.assertEqual(self.driver.get_cookies(), [])
         storage = self.driver.execute_script(
             "return (async () => [localStorage.length, sessionStorage.length,"
@@ -915,10 +914,10 @@ class Hosting(unittest.TestCase):
     refused."""
 
     TYPES = {"index.html": "text/html", "page.js": "text/javascript",
-             "express-test.js": "text/javascript", "express-test.wasm": "application/wasm",
+             "express-test.wasm": "application/wasm",
              "q.txt": "text/plain", "express-test.png": "image/png", "serif.woff2": "font/woff2"}
     # Named by their bytes (the other two change in place).
-    KEPT = ["page.js", "express-test.js", "express-test.wasm", "express-test.png", "serif.woff2",
+    KEPT = ["page.js", "express-test.wasm", "express-test.png", "serif.woff2",
             "serif-bold-italic.woff2"]
     # As browsers ask, as an older client asks, and with no word of encodings; each with what
     # the large files then come as.

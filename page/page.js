@@ -20,8 +20,6 @@ const help = $("mnuTestSpravka");
 const helpMenu = $("mnuTestSpravka-menu");
 const about = $("mnuTestSpravkaProgramm");
 const exit = $("mnuTestExit");
-// No byte of the program for this long: its download has stopped, and the page says so.
-const STALL_MS = 15000;
 
 // What the page tells whoever drives it: the status the run ended with, as the desktop
 // program's exit status (0: by the user, 1: no questions, 2: a failure).
@@ -64,44 +62,6 @@ function showDialog(dialog, focus, alone = false) {
   alone ? dialog.showModal() : dialog.show();
   focus.focus();
 }
-
-// The program, and the question file beside the page, fetched at once; the program reads q.txt
-// from what the page hands it. None on the site is a missing file, which the program takes as
-// empty as the desktop's does; one the site will not give is a file it cannot read.
-// The program is compiled as it comes, each of its bytes noted on the way: none for a while
-// means its download has stopped.
-function fetchProgram() {
-  const abort = new AbortController();
-  let lastByte = Date.now();
-  const watch = setInterval(() => {
-    if (Date.now() - lastByte > STALL_MS) {
-      clearInterval(watch);
-      abort.abort();
-      trouble("Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз.");
-    }
-  }, 1000);
-  const noted = new TransformStream({
-    transform(chunk, into) {
-      lastByte = Date.now();
-      into.enqueue(chunk);
-    },
-  });
-  return fetch("express-test.wasm", { signal: abort.signal })
-    .then(response => {
-      if (!response.ok)
-        throw new Error(`HTTP ${response.status}`);
-      return WebAssembly.compileStreaming(new Response(response.body.pipeThrough(noted), {
-        headers: { "Content-Type": "application/wasm" },
-      }));
-    })
-    .finally(() => clearInterval(watch));
-}
-
-// The site has the browser ask again for it on every load, so a replaced q.txt is seen at once.
-const questions = fetch("q.txt")
-  .then(response => response.ok ? response.arrayBuffer().then(b => ({ "q.txt": new Uint8Array(b) }))
-                                : response.status === 404 ? {} : { "q.txt": false })
-  .catch(() => ({ "q.txt": false }));
 
 let core = null;
 let startWhenReady = false;
@@ -290,20 +250,20 @@ document.addEventListener("click", event => {
 if (document.activeElement === document.body)
   start.focus();
 
-// The program comes.
-if (typeof WebAssembly !== "object") {
+// The program comes, as the page's head began to fetch and compile it (load.js).
+const load = window.expressLoad;
+if (load && !load.program) {
   trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);
 } else {
   let memory = null;
-  Promise.all([fetchProgram(), questions])
+  // No load at all (the head's script did not run) is a failure to load, said as one.
+  Promise.resolve(load)
+    .then(({ program, questions }) => Promise.all([program, questions]))
     .then(([compiled, files]) => WebAssembly.instantiate(compiled, imports(files, () => memory)))
     .then(instance => {
       memory = instance.exports.memory;
       instance.exports._initialize();
-      return instance.exports;
-    })
-    .then(module => {
-      core = module;
+      core = instance.exports;
       document.documentElement.dataset.ready = "";
       $("waiting").hidden = true;
       start.removeAttribute("aria-busy");
@@ -311,8 +271,9 @@ if (typeof WebAssembly !== "object") {
         startTest();
     })
     .catch(error => {
-      if ($("trouble").hidden)
-        trouble("Не удалось загрузить тест. Попробуйте ещё раз.");
+      trouble(error.name === "TimeoutError"
+        ? "Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз."
+        : "Не удалось загрузить тест. Попробуйте ещё раз.");
       console.error(error);
     });
 }

@@ -3,9 +3,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The file layer of the page, which has no file system: the files it holds are the ones the
-// page fetched from its site before the program started, handed over by the page's script, a file's
-// name to its bytes, or to false for one the site would not give. A file the site does not have
-// is a missing file, which opens empty as a missing one does on the desktop.
+// page fetched from its site before the program started, handed over by the page's script, each
+// name (its address beside the page) to its bytes, or to false for one the site would not give.
+// A file the site does not have is a missing file, which opens empty as a missing one does on the
+// desktop.
 
 #include "file.h"
 
@@ -34,7 +35,7 @@ File::~File()
 bool File::open(const std::filesystem::path& path, std::string& reason)
 {
     close();
-    const std::string name = path.filename().string();
+    const std::string name = path.string();
     const double size = page_file_size(name.data(), static_cast<int>(name.size()));
     if (size == -2) {
         reason = "нет прав доступа";
@@ -69,7 +70,7 @@ std::string utf8(const std::filesystem::path& path)
 
 std::filesystem::path fullPath(const std::filesystem::path& path)
 {
-    const std::string name = path.filename().string();
+    const std::string name = path.string();
     const int length = static_cast<int>(name.size());
     std::string address(
         static_cast<std::size_t>(page_file_address(name.data(), length, nullptr, 0)), '\0');

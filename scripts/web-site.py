@@ -16,6 +16,9 @@ files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
 - The style goes into a <style> element in place of the link to it, and the page's
   Content-Security-Policy allows that one style by its SHA-256 in place of style files: the
   start window is painted with the page's first bytes, not a round trip later.
+- The script that asks for the program (load.js) goes into the page too, in place of the
+  element that names it, allowed by its SHA-256 in the same way: it begins with the page's first
+  bytes, not when its own file has come.
 - The page's script carries its digest (integrity): a browser runs it only as built.
 - The same policy goes into the server configurations beside the page (nginx-express-test.conf,
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
@@ -34,8 +37,11 @@ import brotli
 # Named by their bytes, each after the files it names (the script names the program).
 LEAVES = ["express-test.wasm", "express-test.png", "serif.woff2", "serif-bold-italic.woff2"]
 SCRIPT = "page.js"
+LOADER = "load.js"
+LOADER_TAG = '<script src="load.js"></script>'
 LINK = '<link rel="stylesheet" href="page.css">'
 POLICY = "style-src 'self'"
+SCRIPT_POLICY = "script-src 'self'"
 META = re.compile(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">')
 # The site's own pages alone may show it in a frame: a host may put the test in a page of its
 # own, and no other site may dress it up.
@@ -75,11 +81,19 @@ def main():
         sys.exit(f"{style}: the style would end its element early")
     with open(page, encoding="utf-8") as f:
         html = f.read()
-    for part in (LINK, POLICY):
+    with open(os.path.join(site, LOADER), encoding="utf-8") as f:
+        loader = renamed(f.read(), names)
+    os.remove(os.path.join(site, LOADER))
+    if "</script" in loader.lower():
+        sys.exit(f"{LOADER}: the script would end its element early")
+    for part in (LINK, POLICY, LOADER_TAG, SCRIPT_POLICY):
         if html.count(part) != 1:
             sys.exit(f"{page}: «{part}» is not there once")
     digest = base64.b64encode(hashlib.sha256(css.encode("utf-8")).digest()).decode("ascii")
     html = html.replace(POLICY, f"style-src 'sha256-{digest}'").replace(LINK, f"<style>{css}</style>")
+    digest = base64.b64encode(hashlib.sha256(loader.encode("utf-8")).digest()).decode("ascii")
+    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} 'sha256-{digest}'")
+    html = html.replace(LOADER_TAG, f"<script>{loader}</script>")
     html = renamed(html, names)
     tag = f'<script src="{names[SCRIPT]}"'
     if html.count(tag) != 1:

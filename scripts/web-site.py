@@ -20,6 +20,8 @@ files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
   element that names it, allowed by its SHA-256 in the same way: it begins with the page's first
   bytes, not when its own file has come.
 - The page's script carries its digest (integrity): a browser runs it only as built.
+- What the site serves is its sources less their comments (but for the licence's), which only a
+  reader of the sources needs: a phone waits for fewer bytes before the first question.
 - The same policy goes into the server configurations beside the page (nginx-express-test.conf,
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
 - The page, the script and the program lie beside their .br and .gz, for a server that
@@ -49,6 +51,15 @@ FRAMING = "frame-ancestors 'self'"
 CONFIGURATIONS = ["nginx-express-test.conf", ".htaccess"]
 
 
+# Comments: whole lines of // in a script, /* */ in a style, <!-- --> in the page.
+COMMENTS = {"js": re.compile(r"^[ \t]*//.*\n", re.M), "css": re.compile(r"/\*.*?\*/\n?", re.S),
+            "html": re.compile(r"<!--.*?-->\n?", re.S)}
+
+
+def without_comments(text, kind):
+    return COMMENTS[kind].sub(lambda m: m.group(0) if "SPDX-" in m.group(0) else "", text)
+
+
 def named_by_bytes(site, name, data):
     stem, suffix = name.rsplit(".", 1)
     new = f"{stem}.{hashlib.sha256(data).hexdigest()[:12]}.{suffix}"
@@ -72,17 +83,17 @@ def main():
         with open(os.path.join(site, name), "rb") as f:
             names[name] = named_by_bytes(site, name, f.read())
     with open(os.path.join(site, SCRIPT), encoding="utf-8") as f:
-        script = renamed(f.read(), names)
+        script = renamed(without_comments(f.read(), "js"), names)
     names[SCRIPT] = named_by_bytes(site, SCRIPT, script.encode("utf-8"))
 
     with open(style, encoding="utf-8") as f:
-        css = renamed(f.read(), names)
+        css = renamed(without_comments(f.read(), "css"), names)
     if "</style" in css.lower():
         sys.exit(f"{style}: the style would end its element early")
     with open(page, encoding="utf-8") as f:
-        html = f.read()
+        html = without_comments(f.read(), "html")
     with open(os.path.join(site, LOADER), encoding="utf-8") as f:
-        loader = renamed(f.read(), names)
+        loader = renamed(without_comments(f.read(), "js"), names)
     os.remove(os.path.join(site, LOADER))
     if "</script" in loader.lower():
         sys.exit(f"{LOADER}: the script would end its element early")

@@ -371,11 +371,14 @@ class Apache(_OwnServer):
         if not os.path.exists(APACHE):
             raise AssertionError("Apache is missing: install the package apache2")
         etc = self.configuration("apache2")
-        # Debian's a2enmod, on the copy.
-        env = {"APACHE_CONFDIR": etc}
+        # Debian's a2enmod, on the copy; its notes of what was enabled by whom in a folder of the
+        # test's own, not in /var/lib/apache2, where two tests side by side would meet.
+        env = {"APACHE_CONFDIR": etc, "APACHE_STATE_DIRECTORY": os.path.join(self.run, "state")}
         modules = ["rewrite", "headers"] + (["ssl"] if self.tls else [])
-        subprocess.run(["a2enmod", "-q"] + modules, env={**os.environ, **env}, check=True,
-                       capture_output=True)
+        enabled = subprocess.run(["a2enmod", "-q"] + modules, env={**os.environ, **env},
+                                 capture_output=True, text=True)
+        if enabled.returncode != 0:
+            raise AssertionError(f"a2enmod {' '.join(modules)}: {enabled.stderr.strip()}")
         os.remove(os.path.join(etc, "sites-enabled", "000-default.conf"))
         with open(os.path.join(etc, "sites-enabled", "express-test.conf"), "w") as f:
             f.write(self.site(port))

@@ -407,21 +407,28 @@ struct Scope
     QString root;         // of the registry: HKCU or HKLM
     QString other;        // the root it must leave alone
     QString otherRegFile; // the prefix's file of that root
+    QString regFile;      // and of its own
 };
 
 Scope scopeOf(const QString& which, const QString& drive)
 {
     if (which == "AllUsers")
         return {"Program Files/express-test",
-                "ProgramData/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk", "HKLM",
-                "HKCU", "user.reg"};
+                "ProgramData/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk",
+                "HKLM",
+                "HKCU",
+                "user.reg",
+                "system.reg"};
     // The prefix's one user, the one Wine runs as.
     QStringList users = QDir(drive + "/users").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     users.removeAll("Public");
     const QString home = "users/" + users.value(0);
     return {home + "/AppData/Local/Programs/express-test",
             home + "/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Экспресс-тест.lnk",
-            "HKCU", "HKLM", "system.reg"};
+            "HKCU",
+            "HKLM",
+            "system.reg",
+            "user.reg"};
 }
 
 const QString kUninstallKey =
@@ -479,17 +486,21 @@ public:
     }
     ~InstallPrefix()
     {
+        release();
         run("wineserver", {"-k"});
         run("wineserver", {"-w"});
         qputenv("WINEPREFIX", test_.prefix_.toLocal8Bit());
     }
-    // Wine writes its registry to the prefix's files when its server ends.
+    // Everything started in the prefix has ended, and Wine has written its registry to the
+    // prefix's files, which its server does as it ends.
     void settle()
     {
+        release();
         // A server that outlives the bound leaves the next steps racing whatever still runs.
         const Ran waited = run("wineserver", {"-w"});
         if (!waited.err.isEmpty())
             qWarning("wineserver -w: %s", waited.err.constData());
+        keep();
     }
     QString file(const QString& name) const { return path_ + "/" + name; }
     // Everything under drive_c but NSIS's own empty folders for an uninstaller's copy of itself,
@@ -506,8 +517,30 @@ public:
     QString mark() const { return "WINEPREFIX=" + path_; }
 
 private:
+    // The prefix's server kept running from one step to the next, as a desktop session under
+    // Wine keeps it. Debian's wineserver ends the moment its last program has (its wrapper
+    // passes -p0); a program started while the old server is still writing out the registry
+    // waits 5.5 s for it at most and then fails to start, and on a loaded machine the writing
+    // takes longer. Between two settles, then, every step meets the same server.
+    void keep()
+    {
+        keeper_.start("wine", {"cmd"}); // until its input ends
+        keeper_.waitForStarted();
+    }
+    void release()
+    {
+        if (keeper_.state() == QProcess::NotRunning)
+            return;
+        keeper_.closeWriteChannel();
+        if (!keeper_.waitForFinished(kBoundMs)) {
+            keeper_.kill();
+            keeper_.waitForFinished();
+        }
+    }
+
     TestWine& test_;
     QString path_;
+    QProcess keeper_;
 
 public:
     const QString drive;
@@ -662,9 +695,14 @@ void TestWine::installerScopesStayApart()
         if (!QFileInfo(prefix.drive + "/" + scope.shortcut).isFile())
             wrong << "no " + scope.shortcut;
         const Ran key = wine({"reg", "query", scope.root + kUninstallKey});
-        if (key.status != 0)
-            wrong << QString("no %1 entry (reg: %2 %3)")
-                         .arg(scope.root, QString::number(key.status), key.err);
+        if (key.status != 0) {
+            // Whether Wine lost it, or never wrote it out: the prefix's file as last written.
+            const QStringList written =
+                keysIn(prefix.file(scope.regFile)).values().filter(R"(Uninstall\\express-test])");
+            wrong << QString("no %1 entry (reg: %2 %3; %4 %5 it)")
+                         .arg(scope.root, QString::number(key.status), key.err, scope.regFile,
+                              written.isEmpty() ? "lacks" : "holds");
+        }
         return wrong.join("; ");
     };
     auto gone = [&](const Scope& scope) {
@@ -714,7 +752,7 @@ void TestWine::installerScopesStayApart()
     QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser"}).status, 0);
     QCOMPARE(QDir(prefix.drive + "/" + moved).entryList(QDir::Files, QDir::Name), kInstalledFiles);
     QCOMPARE(hashOf(prefix.drive + "/" + moved + "/q.txt"), hashOf(SAMPLE_QUESTIONS));
-    QCOMPARE(uninstall(Scope{moved, mine.shortcut, "HKCU", {}, {}}), 0);
+    QCOMPARE(uninstall(Scope{moved, mine.shortcut, "HKCU", {}, {}, {}}), 0);
     QCOMPARE(run("wineboot", {"-r"}).status, 0);
     prefix.settle();
     const QString change = changeOf(before, prefix.tree());

@@ -710,6 +710,10 @@ void TestWine::installerScopesStayApart()
         for (const QString& path : {scope.folder, scope.shortcut})
             if (QFileInfo::exists(prefix.drive + "/" + path))
                 left << path;
+        const QStringList inside = QDir(prefix.drive + "/" + scope.folder)
+                                       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (!inside.isEmpty())
+            left << "in it: " + inside.join(", ");
         if (wine({"reg", "query", scope.root + kUninstallKey}).status == 0)
             left << scope.root + " entry";
         return left.join("; ");

@@ -486,21 +486,17 @@ public:
     }
     ~InstallPrefix()
     {
-        release();
         run("wineserver", {"-k"});
         run("wineserver", {"-w"});
         qputenv("WINEPREFIX", test_.prefix_.toLocal8Bit());
     }
-    // Everything started in the prefix has ended, and Wine has written its registry to the
-    // prefix's files, which its server does as it ends.
+    // Wine writes its registry to the prefix's files when its server ends.
     void settle()
     {
-        release();
         // A server that outlives the bound leaves the next steps racing whatever still runs.
         const Ran waited = run("wineserver", {"-w"});
         if (!waited.err.isEmpty())
             qWarning("wineserver -w: %s", waited.err.constData());
-        keep();
     }
     QString file(const QString& name) const { return path_ + "/" + name; }
     // Everything under drive_c but NSIS's own empty folders for an uninstaller's copy of itself,
@@ -517,30 +513,8 @@ public:
     QString mark() const { return "WINEPREFIX=" + path_; }
 
 private:
-    // The prefix's server kept running from one step to the next, as a desktop session under
-    // Wine keeps it. Debian's wineserver ends the moment its last program has (its wrapper
-    // passes -p0); a program started while the old server is still writing out the registry
-    // waits 5.5 s for it at most and then fails to start, and on a loaded machine the writing
-    // takes longer. Between two settles, then, every step meets the same server.
-    void keep()
-    {
-        keeper_.start("wine", {"cmd"}); // until its input ends
-        keeper_.waitForStarted();
-    }
-    void release()
-    {
-        if (keeper_.state() == QProcess::NotRunning)
-            return;
-        keeper_.closeWriteChannel();
-        if (!keeper_.waitForFinished(kBoundMs)) {
-            keeper_.kill();
-            keeper_.waitForFinished();
-        }
-    }
-
     TestWine& test_;
     QString path_;
-    QProcess keeper_;
 
 public:
     const QString drive;
@@ -696,7 +670,7 @@ void TestWine::installerScopesStayApart()
             wrong << "no " + scope.shortcut;
         const Ran key = wine({"reg", "query", scope.root + kUninstallKey});
         if (key.status != 0) {
-            // Whether Wine lost it, or never wrote it out: the prefix's file as last written.
+            // And whether the prefix's file holds it, as Wine last wrote it out.
             const QStringList written =
                 keysIn(prefix.file(scope.regFile)).values().filter(R"(Uninstall\\express-test])");
             wrong << QString("no %1 entry (reg: %2 %3; %4 %5 it)")
@@ -720,6 +694,8 @@ void TestWine::installerScopesStayApart()
     };
     auto uninstall = [&](const Scope& scope) {
         const Ran ran = wine({windowsPath(scope.folder + "/uninstall.exe"), "/S"});
+        if (ran.status != 0) // Wine's word for it, if any
+            qWarning("%s", (ran.out + ran.err).constData());
         prefix.settle(); // the uninstaller's copy of itself has done its work
         return ran.status;
     };

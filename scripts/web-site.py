@@ -56,6 +56,11 @@ COMMENTS = {"js": re.compile(r"^[ \t]*//.*\n", re.M), "css": re.compile(r"/\*.*?
             "html": re.compile(r"<!--.*?-->\n?", re.S)}
 
 
+def digest(text, algorithm):
+    """The digest of text as a policy and an integrity attribute name it: base64."""
+    return base64.b64encode(hashlib.new(algorithm, text.encode("utf-8")).digest()).decode("ascii")
+
+
 def without_comments(text, kind):
     return COMMENTS[kind].sub(lambda m: m.group(0) if "SPDX-" in m.group(0) else "", text)
 
@@ -100,17 +105,15 @@ def main():
     for part in (LINK, POLICY, LOADER_TAG, SCRIPT_POLICY):
         if html.count(part) != 1:
             sys.exit(f"{page}: «{part}» is not there once")
-    digest = base64.b64encode(hashlib.sha256(css.encode("utf-8")).digest()).decode("ascii")
-    html = html.replace(POLICY, f"style-src 'sha256-{digest}'").replace(LINK, f"<style>{css}</style>")
-    digest = base64.b64encode(hashlib.sha256(loader.encode("utf-8")).digest()).decode("ascii")
-    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} 'sha256-{digest}'")
+    html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
+    html = html.replace(LINK, f"<style>{css}</style>")
+    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} 'sha256-{digest(loader, 'sha256')}'")
     html = html.replace(LOADER_TAG, f"<script>{loader}</script>")
     html = renamed(html, names)
     tag = f'<script src="{names[SCRIPT]}"'
     if html.count(tag) != 1:
         sys.exit(f"{page}: «{tag}» is not there once")
-    sri = base64.b64encode(hashlib.sha384(script.encode("utf-8")).digest()).decode("ascii")
-    html = html.replace(tag, f'{tag} integrity="sha384-{sri}"')
+    html = html.replace(tag, f'{tag} integrity="sha384-{digest(script, "sha384")}"')
     policy = META.findall(html)
     if len(policy) != 1:
         sys.exit(f"{page}: no one Content-Security-Policy")

@@ -497,6 +497,17 @@ public:
         const Ran waited = run("wineserver", {"-w"});
         if (!waited.err.isEmpty())
             qWarning("wineserver -w: %s", waited.err.constData());
+        // -w returns once the server lets go of the prefix, which may be before its process and
+        // the prefix's last programs have ended: a server started then reads registry files the
+        // old one has still to write, and whatever it wrote since is lost.
+        const auto left = [this] { return xdriver::processesWith(QString(), mark()); };
+        if (!xdriver::waitUntil([&] { return left().isEmpty(); })) {
+            QStringList pids;
+            for (const qint64 pid : left())
+                pids << QString::number(pid);
+            qWarning("the prefix's Wine processes outlived wineserver -w: %s",
+                     qPrintable(pids.join(' ')));
+        }
     }
     QString file(const QString& name) const { return path_ + "/" + name; }
     // Everything under drive_c but NSIS's own empty folders for an uninstaller's copy of itself,

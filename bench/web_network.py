@@ -9,8 +9,8 @@ profile slows them; served with brotli and with gzip, the browser's cache off (c
 with a desktop's fonts (this machine's, where Liberation Serif stands in for Times New Roman)
 and with a phone's (no Times New Roman, nor anything that stands in for it, as on Android).
 Each load taps the start button the moment it is there. Figures only, medians of the pairs: the
-first text painted, the start window ready (the program come), the first question shown, and
-the bytes over the wire.
+first text painted, the start window ready (the program come), the first question shown, the
+bytes over the wire, and the page's first question to the plain page's.
 
 bench/web_network.py SITE PAIRS"""
 
@@ -100,9 +100,10 @@ def main():
     try:
         for fonts in ("desktop", "phone"):
             measure(fonts, site, gzip_only, plain, pairs)
-        print(f"\nseconds from navigation, medians of {pairs} pairs; bytes: transferSize of the "
-              "page and all it loaded (the serif faces only where the system has no Times New "
-              "Roman and the layout is wide)")
+        print(f"\nseconds from navigation, medians of {pairs} pairs; the ratio: the page's first "
+              "question to the plain page's; bytes: transferSize of the page and all it loaded "
+              "(the serif faces only where the system has no Times New Roman and the layout is "
+              "wide)")
     finally:
         shutil.rmtree(plain, ignore_errors=True)
         shutil.rmtree(gzip_only, ignore_errors=True)
@@ -131,6 +132,7 @@ def measure(fonts, site, gzip_only, plain, pairs):
                         # In turn, and which goes first alternates: a drift hits both alike.
                         for name, url in pages if i % 2 == 0 else reversed(pages):
                             figures[name].append(load(browser, url))
+                    question = {}
                     for name, runs in figures.items():
                         def median(key):
                             values = [r[key] for r in runs if r[key] is not None]
@@ -138,9 +140,13 @@ def measure(fonts, site, gzip_only, plain, pairs):
 
                         def s(value):
                             return f"{value / 1000:.2f}" if value is not None else "—"
+                        question[name] = median("question")
                         print(f"{fonts:9}{served:8}{cache:7}{name:13}{s(median('text')):>8}"
-                              f"{s(median('ready')):>8}{s(median('question')):>10}"
+                              f"{s(median('ready')):>8}{s(question[name]):>10}"
                               f"{int(median('bytes')):>9}", flush=True)
+                    # From the medians themselves, not from their rounded seconds.
+                    print(f"{fonts:9}{served:8}{cache:7}{'the ratio':13}{'':16}"
+                          f"{question['the page'] / question['plain HTML']:>9.2f}×", flush=True)
             finally:
                 for one in sites:
                     one.close()

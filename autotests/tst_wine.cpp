@@ -734,7 +734,9 @@ void TestWine::installerScopesStayApart()
     // Again for the current user, into a folder of the user's choice: the old folder goes.
     const QString moved = mine.folder.section('/', 0, 1) + "/express-test-moved";
     QCOMPARE(wine({WINDOWS_SETUP, "/S", "/CurrentUser", "/D=" + windowsPath(moved)}).status, 0);
-    QVERIFY(!QFileInfo::exists(prefix.drive + "/" + mine.folder));
+    QVERIFY2(!QFileInfo::exists(prefix.drive + "/" + mine.folder),
+             qPrintable("left in the old folder:\n" +
+                        treeOf(prefix.drive + "/" + mine.folder).join('\n')));
     QCOMPARE(QDir(prefix.drive + "/" + moved).entryList(QDir::Files, QDir::Name), kInstalledFiles);
     const Ran entries =
         wine({"reg", "query", R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall)"});

@@ -500,10 +500,13 @@ public:
         // -w returns once the server lets go of the prefix, which may be before its process and
         // the prefix's last programs have ended: a server started then reads registry files the
         // old one has still to write, and whatever it wrote since is lost.
-        const auto left = [this] { return xdriver::processesWith(QString(), mark()); };
-        if (!xdriver::waitUntil([&] { return left().isEmpty(); })) {
+        QList<qint64> left;
+        if (!xdriver::waitUntil([&] {
+                left = xdriver::processesWith(QString(), mark());
+                return left.isEmpty();
+            })) {
             QStringList pids;
-            for (const qint64 pid : left())
+            for (const qint64 pid : left)
                 pids << QString::number(pid);
             qWarning("the prefix's Wine processes outlived wineserver -w: %s",
                      qPrintable(pids.join(' ')));

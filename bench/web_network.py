@@ -110,7 +110,8 @@ def main():
 
 
 def measure(fonts, site, gzip_only, plain, pairs):
-    browser = Browser(phone=True, phone_fonts=fonts == "phone")
+    # A phone as most have it: no screen reader running, so no accessibility tree kept up.
+    browser = Browser(phone=True, phone_fonts=fonts == "phone", accessible=False)
     browser.cdp("Network.enable")
     browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=MOMENTS)
     browser.cdp("Network.emulateNetworkConditions", offline=False, latency=LATENCY,

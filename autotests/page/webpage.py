@@ -423,10 +423,12 @@ class Browser:
     X server of DISPLAY, where a screen reader can reach it through AT-SPI, not headless.
     `waits_for_load`: whether a command waits for the page's load to end. `trusting`: a TestCA
     the browser trusts besides its own, as a user adds one (in the NSS database of a home of the
-    browser's own). `phone_fonts`: the fonts an Android phone has, not this machine's."""
+    browser's own). `phone_fonts`: the fonts an Android phone has, not this machine's.
+    `accessible`: the accessibility tree built, as for a screen reader, which the tests read;
+    a browser with no assistive technology running builds none, and spends no time on it."""
 
     def __init__(self, phone=False, shown=False, waits_for_load=True, trusting=None,
-                 phone_fonts=False):
+                 phone_fonts=False, accessible=True):
         self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
         env = dict(os.environ)
         if phone_fonts:
@@ -451,8 +453,8 @@ class Browser:
                          "--disable-gpu", "--no-first-run", "--disable-features=Translate",
                          "--disable-background-networking", "--disable-component-update",
                          "--disable-sync", "--disable-default-apps", "--disable-extensions",
-                         "--force-renderer-accessibility", "--window-size=1024,768",
-                         f"--user-data-dir={self.profile}"]:
+                         "--window-size=1024,768", f"--user-data-dir={self.profile}"] + (
+                         ["--force-renderer-accessibility"] if accessible else []):
             options.add_argument(argument)
         if hasattr(os, "geteuid") and os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium will not start as root without
@@ -470,7 +472,8 @@ class Browser:
             self.cdp("Emulation.setDeviceMetricsOverride",
                      width=390, height=844, deviceScaleFactor=3, mobile=True)
             self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        self.cdp("Accessibility.enable")
+        if accessible:
+            self.cdp("Accessibility.enable")
 
     def cdp(self, command, **parameters):
         return self.driver.execute_cdp_cmd(command, parameters)

@@ -4,22 +4,19 @@
 
 // The page's script: it shows and hides the windows, which are the page's own HTML, and
 // forwards their events to the program, the C++ test compiled to WebAssembly, which decides
-// what comes next. A file of its own, as the page's policy allows no inline script.
+// what comes next. The site puts it at the end of the page, which the policy allows by its hash:
+// it is there with the page, not a request later, and the windows it names are there before it.
+// The start window's menu bar and About come in a file of their own (menus.js), after it.
 "use strict";
 
 const $ = id => document.getElementById(id);
 const frm1 = $("Frm1");
-const frm2 = $("Frm2");
 const frm4 = $("Frm4");
 const start = $("Frm1-Cmd1");
 const question = $("Frm4-Text1");
 const legend = $("question");
 const ok = $("Frm4-Cmd4");
 const answers = frm4.querySelectorAll("input[type=radio]");
-const help = $("mnuTestSpravka");
-const helpMenu = $("mnuTestSpravka-menu");
-const about = $("mnuTestSpravkaProgramm");
-const exit = $("mnuTestExit");
 
 // What the page tells whoever drives it: the status the run ended with, as the desktop
 // program's exit status (0: by the user, 1: no questions, 2: a failure).
@@ -180,71 +177,6 @@ for (const button of document.querySelectorAll("button.end"))
   button.addEventListener("click", () => ended(0));
 for (const button of document.querySelectorAll("button.again"))
   button.addEventListener("click", () => location.reload());
-$("Frm2-Cmd1").addEventListener("click", () => {
-  frm2.close();
-  if (!frm1.hidden)
-    start.focus();
-});
-
-// The menu bar, as the desktop's: «Выход» on the bar itself, «Справка» a menu with
-// «О программе»; Alt and the underlined letter, arrows between the items, Escape to leave.
-function openHelp() {
-  help.setAttribute("aria-expanded", "true");
-  helpMenu.hidden = false;
-  about.focus();
-}
-function closeHelp(focus) {
-  help.setAttribute("aria-expanded", "false");
-  helpMenu.hidden = true;
-  if (focus)
-    focus.focus();
-}
-function showAbout() {
-  closeHelp();
-  showDialog(frm2, $("Frm2-Cmd1"));
-}
-exit.addEventListener("click", () => ended(0));
-help.addEventListener("click", () => helpMenu.hidden ? openHelp() : closeHelp(help));
-about.addEventListener("click", showAbout);
-const letter = item => item.getAttribute("aria-keyshortcuts").slice("Alt+".length).toLowerCase();
-document.addEventListener("keydown", event => {
-  if (frm1.hidden)
-    return;
-  const key = event.key.toLowerCase();
-  if (event.altKey && !event.ctrlKey && !event.metaKey) {
-    const item = [exit, help].find(i => letter(i) === key);
-    if (item) {
-      event.preventDefault();
-      item === exit ? ended(0) : openHelp();
-    }
-    return;
-  }
-  if (!helpMenu.hidden && helpMenu.contains(document.activeElement)) {
-    if (key === letter(about) || event.key === "Enter" || event.key === " ") {
-      event.preventDefault();
-      showAbout();
-    } else if (event.key === "Escape") {
-      closeHelp(help);
-    } else if (event.key === "ArrowLeft" || event.key === "ArrowRight") {
-      closeHelp(event.key === "ArrowLeft" ? exit : help);
-    }
-    return;
-  }
-  const bar = [exit, help];
-  const at = bar.indexOf(document.activeElement);
-  if (at >= 0 && (event.key === "ArrowLeft" || event.key === "ArrowRight")) {
-    event.preventDefault();
-    bar[(at + 1) % 2].focus();
-  } else if (document.activeElement === help && event.key === "ArrowDown") {
-    event.preventDefault();
-    openHelp();
-  }
-});
-document.addEventListener("click", event => {
-  if (!helpMenu.hidden && !help.contains(event.target) && !helpMenu.contains(event.target))
-    closeHelp();
-});
-
 // The start button has the focus as the page opens, as on the desktop; not every browser
 // gives it the one its autofocus asks for.
 if (document.activeElement === document.body)
@@ -256,9 +188,13 @@ if (load && !load.program) {
   trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);
 } else {
   let memory = null;
+  // The program starts once the page is whole, its menu bar's script run too (a deferred script
+  // runs before DOMContentLoaded), so that a test that is ready has all of its windows' keys.
+  const whole = new Promise(resolve => document.readyState === "loading"
+    ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
   // No load at all (the head's script did not run) is a failure to load, said as one.
   Promise.resolve(load)
-    .then(({ program, questions }) => Promise.all([program, questions]))
+    .then(({ program, questions }) => Promise.all([program, questions, whole]))
     .then(([compiled, files]) => WebAssembly.instantiate(compiled, imports(files, () => memory)))
     .then(instance => {
       memory = instance.exports.memory;

@@ -7,7 +7,7 @@
 """web-site.py SITE PAGE STYLE: the page made in the folder SITE, which holds the site's other
 files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
 
-- The files that stay the same until the next build (the program, the page's script,
+- The files that stay the same until the next build (the program, the menu bar's script,
   the faces, the icon) are named by what they hold: express-test.wasm becomes
   express-test.0123456789ab.wasm, where 0123456789ab begins the SHA-256 of its bytes, and the
   page and the script name them so. A server may then let the browser keep them for good
@@ -18,13 +18,15 @@ files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
   start window is painted with the page's first bytes, not a round trip later.
 - The script that asks for the program (load.js) goes into the page too, in place of the
   element that names it, allowed by its SHA-256 in the same way: it begins with the page's first
-  bytes, not when its own file has come.
-- The page's script carries its digest (integrity): a browser runs it only as built.
+  bytes, not when its own file has come. So does the page's script (page.js), at the page's
+  end: the first question waits for no script file.
+- The menu bar's script (menus.js), a file of its own, carries its digest (integrity): a
+  browser runs it only as built.
 - What the site serves is its sources less their comments (but for the licence's), which only a
   reader of the sources needs: a phone waits for fewer bytes before the first question.
 - The same policy goes into the server configurations beside the page (nginx-express-test.conf,
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
-- The page, the script and the program lie beside their .br and .gz, for a server that
+- The page, the menu bar's script and the program lie beside their .br and .gz, for a server that
   sends them as they are (the same bytes for the same input: gzip keeps no name or date)."""
 
 import base64
@@ -36,11 +38,11 @@ import sys
 
 import brotli
 
-# Named by their bytes, each after the files it names (the script names the program).
+# Named by their bytes, each before whatever names it (the page and its scripts name them).
 LEAVES = ["express-test.wasm", "express-test.png", "serif.woff2", "serif-bold-italic.woff2"]
-SCRIPT = "page.js"
-LOADER = "load.js"
-LOADER_TAG = '<script src="load.js"></script>'
+SCRIPT = "menus.js"
+# The scripts put in the page, each in place of the element that names it.
+INLINE = ["load.js", "page.js"]
 LINK = '<link rel="stylesheet" href="page.css">'
 POLICY = "style-src 'self'"
 SCRIPT_POLICY = "script-src 'self'"
@@ -97,18 +99,23 @@ def main():
         sys.exit(f"{style}: the style would end its element early")
     with open(page, encoding="utf-8") as f:
         html = without_comments(f.read(), "html")
-    with open(os.path.join(site, LOADER), encoding="utf-8") as f:
-        loader = renamed(without_comments(f.read(), "js"), names)
-    os.remove(os.path.join(site, LOADER))
-    if "</script" in loader.lower():
-        sys.exit(f"{LOADER}: the script would end its element early")
-    for part in (LINK, POLICY, LOADER_TAG, SCRIPT_POLICY):
+    inline = {}
+    for name in INLINE:
+        with open(os.path.join(site, name), encoding="utf-8") as f:
+            inline[name] = renamed(without_comments(f.read(), "js"), names)
+        os.remove(os.path.join(site, name))
+        if "</script" in inline[name].lower():
+            sys.exit(f"{name}: the script would end its element early")
+    tags = [f'<script src="{name}"></script>' for name in INLINE]
+    for part in [LINK, POLICY, SCRIPT_POLICY] + tags:
         if html.count(part) != 1:
             sys.exit(f"{page}: «{part}» is not there once")
     html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
     html = html.replace(LINK, f"<style>{css}</style>")
-    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} 'sha256-{digest(loader, 'sha256')}'")
-    html = html.replace(LOADER_TAG, f"<script>{loader}</script>")
+    hashes = " ".join(f"'sha256-{digest(inline[name], 'sha256')}'" for name in INLINE)
+    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} {hashes}")
+    for name, tag in zip(INLINE, tags):
+        html = html.replace(tag, f"<script>{inline[name]}</script>")
     html = renamed(html, names)
     tag = f'<script src="{names[SCRIPT]}"'
     if html.count(tag) != 1:

@@ -730,7 +730,13 @@ class Loading(PageTest):
         self.assertEqual(state["focus"], "Frm4-Text1")
 
     def test_a_press_before_the_page_script_has_come_is_kept(self):
-        go_on, = self.site.hold(shipped("page.js"))
+        # The page as a slow link brings it: up to its script, which ends it, then nothing for a
+        # while. Sent as it is, so that where it stops is where the script begins.
+        for suffix in (".br", ".gz"):
+            os.remove(os.path.join(self.site.folder, "index.html" + suffix))
+        with open(os.path.join(self.site.folder, "index.html"), "rb") as f:
+            page = f.read()
+        go_on, = self.site.hold("index.html", page.rindex(b"<script>") / len(page))
         self.driver.get(self.site.origin + "/index.html")
         wait_until(lambda: self.driver.find_elements(By.ID, "Frm1-Cmd1"), what="the start button")
         self.element("Frm1-Cmd1").click()
@@ -787,7 +793,7 @@ class Privacy(PageTest):
         self.assertEqual(sorted(set(self.site.requests()) - faces),
                          sorted(["/index.html", "/q.txt"] + [
                              "/" + shipped(name) for name in
-                             ("express-test.png", "express-test.wasm", "page.js")]))
+                             ("express-test.png", "express-test.wasm", "menus.js")]))
         self.assertEqual(self.driver.get_cookies(), [])
         storage = self.driver.execute_script(
             "return (async () => [localStorage.length, sessionStorage.length,"
@@ -879,7 +885,10 @@ class Accessibility(PageTest):
         # A screen reader picks its voice by it: the texts are Russian, whatever the browser's.
         self.open()
         langs, cyrillic, latin = self.driver.execute_script("""
-            const text = document.body.textContent;
+            // The texts of the page, less its script, which is no text to be read.
+            const body = document.body.cloneNode(true);
+            body.querySelectorAll('script').forEach(script => script.remove());
+            const text = body.textContent;
             return [[...document.querySelectorAll('[lang]')].map(e => [e.tagName, e.lang]),
                     (text.match(/[а-яё]/gi) || []).length, text.match(/[a-z]+/gi) || []];""")
         self.assertEqual(langs, [["HTML", "ru"]])
@@ -913,11 +922,11 @@ class Hosting(unittest.TestCase):
     trip; every answer carries the site's security headers; and what is not the site's is
     refused."""
 
-    TYPES = {"index.html": "text/html", "page.js": "text/javascript",
+    TYPES = {"index.html": "text/html", "menus.js": "text/javascript",
              "express-test.wasm": "application/wasm",
              "q.txt": "text/plain", "express-test.png": "image/png", "serif.woff2": "font/woff2"}
     # Named by their bytes (the other two change in place).
-    KEPT = ["page.js", "express-test.wasm", "express-test.png", "serif.woff2",
+    KEPT = ["menus.js", "express-test.wasm", "express-test.png", "serif.woff2",
             "serif-bold-italic.woff2"]
     # As browsers ask, as an older client asks, and with no word of encodings; each with what
     # the large files then come as.

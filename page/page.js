@@ -178,9 +178,13 @@ for (const button of document.querySelectorAll("button.end"))
 for (const button of document.querySelectorAll("button.again"))
   button.addEventListener("click", () => location.reload());
 // The start button has the focus as the page opens, as on the desktop; not every browser
-// gives it the one its autofocus asks for.
-if (document.activeElement === document.body)
-  start.focus();
+// gives it the one its autofocus asks for. Looked at as the page is first drawn, once the
+// autofocus has been given: asked for while the page is still being parsed, the focus would
+// lay the page out then and there, a long task on a slow phone.
+requestAnimationFrame(() => {
+  if (document.activeElement === document.body)
+    start.focus();
+});
 
 // The program comes, as the page's head began to fetch and compile it (load.js).
 const load = window.expressLoad;

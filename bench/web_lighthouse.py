@@ -50,7 +50,8 @@ def main():
                 shutil.rmtree(profile, ignore_errors=True)
     finally:
         site.close()
-    print(f"Lighthouse {reports[0]['lighthouseVersion']}, mobile defaults, medians of {runs} runs")
+    print(f"Lighthouse {reports[0]['lighthouseVersion']}, mobile defaults, medians of {runs} runs,"
+          f" behind {site.SERVED_BY}")
     for category in CATEGORIES:
         print(f"  {category:16}{statistics.median([r['categories'][category]['score'] * 100 for r in reports]):6.0f}")
     for audit in ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time",

@@ -95,6 +95,7 @@ def main():
     plain_page(plain, os.path.join(site, "q.txt"))
     shutil.copy(os.path.join(site, "q.txt"), plain)
     gzip_only = without_brotli(site)
+    print(f"behind {Site.chosen().SERVED_BY}")
     print(f"{'fonts':9}{'served':8}{'cache':7}{'page':13}{'text':>8}{'ready':>8}"
           f"{'question':>10}{'bytes':>9}")
     try:

@@ -15,6 +15,10 @@ const help = $("mnuTestSpravka");
 const helpMenu = $("mnuTestSpravka-menu");
 const about = $("mnuTestSpravkaProgramm");
 const exit = $("mnuTestExit");
+// The items work from here on; the page's script tells the reader if this never runs.
+window.expressMenus = true;
+for (const item of [exit, help])
+  item.removeAttribute("aria-disabled");
 
 $("Frm2-Cmd1").addEventListener("click", () => {
   frm2.close();

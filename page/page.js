@@ -186,16 +186,25 @@ requestAnimationFrame(() => {
     start.focus();
 });
 
+// The page is whole once its menu bar's script has run, or has failed to come or to match its
+// digest: a deferred script runs, or fails, before DOMContentLoaded.
+const whole = new Promise(resolve => document.readyState === "loading"
+  ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
+// Without it the menu bar's items stay offered as unavailable, and the reader is told why; the
+// test itself needs none of them.
+whole.then(() => {
+  if (!window.expressMenus)
+    $("menus-note").textContent = "Меню недоступно: обновите страницу.";
+});
+
 // The program comes, as the page's head began to fetch and compile it (load.js).
 const load = window.expressLoad;
 if (load && !load.program) {
   trouble("Этот браузер не умеет запускать WebAssembly: откройте тест в другом браузере.", false);
 } else {
   let memory = null;
-  // The program starts once the page is whole, its menu bar's script run too (a deferred script
-  // runs before DOMContentLoaded), so that a test that is ready has all of its windows' keys.
-  const whole = new Promise(resolve => document.readyState === "loading"
-    ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
+  // The program starts once the page is whole, so that a test that is ready has all of its
+  // windows' keys.
   // No load at all (the head's script did not run) is a failure to load, said as one.
   Promise.resolve(load)
     .then(({ program, questions }) => Promise.all([program, questions, whole]))

@@ -76,7 +76,12 @@ express_debian_make() {
     [ $# -gt 0 ] && include+=,$(IFS=,; echo "$*")
     echo "Создаю chroot Debian $release ($codename) из $mirror…"
     local started=$SECONDS
-    if ! mmdebstrap --variant=apt --quiet --include="$include" \
+    # apt's downloads bounded as everywhere here (scripts/deps.sh), in the chroot's apt too.
+    local aptopts=() option
+    for option in "${EXPRESS_APT_OPTIONS[@]}"; do
+        [ "$option" = -o ] || aptopts+=("--aptopt=${option%%=*} \"${option#*=}\"")
+    done
+    if ! mmdebstrap --variant=apt --quiet "${aptopts[@]}" --include="$include" \
         "$codename" "$root" "deb $mirror $codename main" "deb $mirror $codename-updates main" \
         >"$root.log" 2>&1; then
         tail -n 30 "$root.log" >&2

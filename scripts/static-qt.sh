@@ -57,16 +57,22 @@ express_qt_fetch_source() {
     fi
     local opts=(-o "Dir::Etc::sourcelist=$apt/sources.list" -o "Dir::Etc::sourceparts=$apt/parts"
         -o "Dir::State::Lists=$apt/lists")
+    # Bounded as every download of apt's here (scripts/deps.sh); a list it could not fetch
+    # fails the update, rather than the source later as a package apt does not know.
     local ok=0
-    if apt-get "${opts[@]}" update -qq >"$apt/log" 2>&1 &&
-        (cd "$dir" && apt-get "${opts[@]}" source --download-only -qq "qt6-base=$version") \
-            >>"$apt/log" 2>&1; then
+    if LC_ALL=C apt-get "${opts[@]}" "${EXPRESS_APT_OPTIONS[@]}" --error-on=any update -qq \
+        >"$apt/log" 2>&1 &&
+        (cd "$dir" && LC_ALL=C apt-get "${opts[@]}" "${EXPRESS_APT_OPTIONS[@]}" source \
+            --download-only -qq "qt6-base=$version") >>"$apt/log" 2>&1; then
         ok=1
     fi
     if [ $ok -eq 0 ] || ! ls "$dir"/qt6-base_*.orig.tar.* >/dev/null 2>&1; then
-        cat "$apt/log" >&2
-        echo "Не удалось получить исходники Qt: пакет-источник qt6-base $version из Debian" \
-            "(apt-get source qt6-base)." >&2
+        express_apt_fetch_failed "исходники Qt (пакет-источник qt6-base $version из Debian)" \
+            "$apt/log" "$apt/sources.list" "$apt/parts" || {
+            cat "$apt/log" >&2
+            echo "Не удалось получить исходники Qt: пакет-источник qt6-base $version из Debian" \
+                "(apt-get source qt6-base)." >&2
+        }
         rm -rf "$apt"
         return 1
     fi

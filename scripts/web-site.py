@@ -6,6 +6,10 @@
 
 """web-site.py SITE PAGE STYLE: the page made in the folder SITE, which holds the site's other
 files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
+web-site.py --zip SITE ZIP: the site's files in the zip ZIP, for a host to unpack.
+
+The same sources make the same site, byte for byte, wherever and whenever it is built: a host
+or a distribution comparing two builds of one release finds them equal.
 
 - The files that stay the same until the next build (the program, the menu bar's script,
   the faces, the icon) are named by what they hold: express-test.wasm becomes
@@ -27,7 +31,9 @@ files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
 - The same policy goes into the server configurations beside the page (nginx-express-test.conf,
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
 - The page, the menu bar's script and the program lie beside their .br and .gz, for a server that
-  sends them as they are (the same bytes for the same input: gzip keeps no name or date)."""
+  sends them as they are (the same bytes for the same input: gzip keeps no name or date).
+- The zip holds the files in the order of their names, each with the same date and mode, and
+  no owner: not the order a folder happens to list them in, nor the builder's clock or user."""
 
 import base64
 import gzip
@@ -35,6 +41,7 @@ import hashlib
 import os
 import re
 import sys
+import zipfile
 
 import brotli
 
@@ -83,7 +90,29 @@ def renamed(text, names):
     return text
 
 
+# Every file's date in the zip: the format has no "none", and the build's own would differ.
+ZIP_DATE = (2026, 1, 1, 0, 0, 0)
+
+
+def write_zip(site, path):
+    names = sorted(os.path.relpath(os.path.join(folder, name), site)
+                   for folder, _, files in os.walk(site) for name in files)
+    part = path + ".part"
+    with zipfile.ZipFile(part, "w") as z:
+        for name in names:
+            entry = zipfile.ZipInfo(name, ZIP_DATE)
+            entry.create_system = 3  # Unix, for the mode
+            entry.external_attr = 0o100644 << 16
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            with open(os.path.join(site, name), "rb") as f:
+                z.writestr(entry, f.read(), compresslevel=9)
+    os.replace(part, path)
+
+
 def main():
+    if sys.argv[1] == "--zip":
+        write_zip(*sys.argv[2:4])
+        return
     site, page, style = sys.argv[1:4]
     names = {}
     for name in LEAVES:

@@ -88,12 +88,16 @@ class Site:
     by Debian's Apache with the site's .htaccess (Apache). `questions` is the q.txt to
     serve: bytes, None for none, or "forbidden" for a file the server refuses (403)."""
 
+    # What the figures taken behind it name it.
+    SERVED_BY = "scripts/serve-web.py's handler"
+
+    @staticmethod
+    def chosen():
+        """The server EXPRESS_WEB_SERVER names: Site's own, Nginx or Apache."""
+        return {"nginx": Nginx, "apache": Apache}.get(os.environ.get("EXPRESS_WEB_SERVER"), Site)
+
     def __new__(cls, *args, **kwargs):
-        if cls is Site:
-            server = {"nginx": Nginx, "apache": Apache}.get(os.environ.get("EXPRESS_WEB_SERVER"))
-            if server:
-                return super().__new__(server)
-        return super().__new__(cls)
+        return super().__new__(Site.chosen() if cls is Site else cls)
 
     def __init__(self, source, questions=b"sample"):
         # The site's folder in one of the test's own, where a file outside the site can lie.
@@ -194,9 +198,9 @@ class _OwnServer(Site):
     process all the test's; a forbidden file is one the server may not read.
 
     It runs with the configuration Debian installs, copied as it is into the test's folder, the
-    site as the README has a host add it, and nothing more: only the places of its logs, its
+    site as docs/hosting.md has a host add it, and nothing more: only the places of its logs, its
     process file and its temporary files are the test's. With `tls` (a TestCA), it serves as
-    the README's https set-up has it: on ports 80 and 443 of a network of the test's own
+    the https set-up of docs/hosting.md has it: on ports 80 and 443 of a network of the test's own
     (autotests/with-netns.sh), http redirected to https, with the CA's certificate for
     localhost; `origin` is then https://localhost."""
 
@@ -268,42 +272,54 @@ class _OwnServer(Site):
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+HOSTING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                       "hosting.md")
+_BLOCK = re.compile(r"<!-- the tests run this block as it is, with their own names and paths: "
+                    r"(\w+) (\w+) -->\n```\w*\n(.*?)```", re.S)
+
+
+def hosting_block(server, tls, folder, port, listen, own_listen):
+    """The block docs/hosting.md gives a host for the server, over https with tls (a TestCA),
+    as the docs write it but for the host's own names and paths: the test's site folder, the
+    name localhost and the CA's certificate. Over plain http it listens where the test says, in
+    place of the docs' `listen`; over https it takes ports 80 and 443 of a network of its own."""
+    with open(HOSTING, encoding="utf-8") as f:
+        blocks = {(s, kind): text for s, kind, text in _BLOCK.findall(f.read())}
+    block = blocks.get((server, "https" if tls else "http"))
+    if block is None:
+        raise AssertionError(f"{HOSTING} has no marked {server} block for "
+                             f"{'https' if tls else 'http'}")
+    # In order: the certificate's paths name the host too.
+    own = [("/var/www/express-test", folder)]
+    if tls:
+        own += [("/etc/ssl/certs/test.example.org.pem", tls.server_cert),
+                ("/etc/ssl/private/test.example.org.key", tls.server_key),
+                ("test.example.org", "localhost")]
+    else:
+        own.append((listen, own_listen))
+    for theirs, ours in own:
+        if theirs not in block:
+            raise AssertionError(f"the docs' {server} block has no {theirs!r} any more")
+        block = block.replace(theirs, ours)
+    return block
+
+
 NGINX_BROTLI = "/usr/lib/nginx/modules/ngx_http_brotli_static_module.so"
 
 
 class Nginx(_OwnServer):
     """The site behind Debian's nginx as installed (its nginx.conf, gzip on, the brotli
-    module it loads) with the server block the README gives, less Debian's default site, which
+    module it loads) with the server block docs/hosting.md gives, less Debian's default site, which
     would take port 80."""
 
     NAME = "nginx"
+    SERVED_BY = "Debian's nginx, with the site's nginx-express-test.conf"
     ACCESS_LOG = "access.log"
 
     def site(self, port):
-        """The server blocks the README has a host add to sites-enabled/."""
-        where = f"""
-    root {self.folder};
-    include {self.folder}/nginx-express-test.conf;"""
-        if not self.tls:
-            return f"""
-server {{
-    listen 127.0.0.1:{port};{where}
-}}
-"""
-        return f"""
-server {{
-    listen 80;
-    server_name localhost;
-    return 301 https://$host$request_uri;
-}}
-server {{
-    listen 443 ssl;
-    server_name localhost;
-    ssl_certificate {self.tls.server_cert};
-    ssl_certificate_key {self.tls.server_key};
-    add_header Strict-Transport-Security "max-age=63072000" always;{where}
-}}
-"""
+        """The server blocks docs/hosting.md has a host add to sites-enabled/."""
+        return hosting_block("nginx", self.tls, self.folder, port, "listen 80;",
+                             f"listen 127.0.0.1:{port};")
 
     def command(self, port):
         if not shutil.which("nginx"):
@@ -338,34 +354,18 @@ APACHE = "/usr/sbin/apache2"
 
 class Apache(_OwnServer):
     """The site behind Debian's Apache as installed (its apache2.conf, the modules and
-    configurations it enables, mod_deflate among them) with what the README has a host add:
+    configurations it enables, mod_deflate among them) with what docs/hosting.md has a host add:
     a2enmod rewrite headers (and ssl, for https), and the site's virtual host with
     AllowOverride FileInfo; less Debian's default site."""
 
     NAME = "apache"
+    SERVED_BY = "Debian's Apache, with the site's .htaccess"
     ACCESS_LOG = "other_vhosts_access.log"
 
     def site(self, port):
-        where = f"""
-    DocumentRoot {self.folder}
-    <Directory {self.folder}>
-        AllowOverride FileInfo
-        Require all granted
-    </Directory>"""
-        if not self.tls:
-            return f"<VirtualHost *:{port}>{where}\n</VirtualHost>\n"
-        return f"""<VirtualHost *:80>
-    ServerName localhost
-    Redirect permanent / https://localhost/
-</VirtualHost>
-<VirtualHost *:443>
-    ServerName localhost
-    SSLEngine on
-    SSLCertificateFile {self.tls.server_cert}
-    SSLCertificateKeyFile {self.tls.server_key}
-    Header always set Strict-Transport-Security "max-age=63072000"{where}
-</VirtualHost>
-"""
+        """The virtual hosts docs/hosting.md has a host add to sites-enabled/."""
+        return hosting_block("apache", self.tls, self.folder, port, "<VirtualHost *:80>",
+                             f"<VirtualHost *:{port}>")
 
     def command(self, port):
         if not os.path.exists(APACHE):

@@ -10,6 +10,7 @@
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: in-debian.sh PROGRAM.exe FIXED_TEXTS_JSON TWIPS_JSON QUESTION_FILE" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/deps.sh"
 source "$here/../../scripts/debian.sh"
 program=$(realpath "$1") fixed=$(realpath "$2") twips=$(realpath "$3") questions=$(realpath "$4")
 for file in "$program" "$fixed" "$twips" "$questions"; do

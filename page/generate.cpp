@@ -24,8 +24,10 @@ namespace {
 
 // A window fits at its twip size where the viewport holds the widest, the test window, with its
 // frame and a margin, at the zoom a desktop browser opens with; a phone, a touch screen, or
-// 200 % zoom reflows. A browser that cannot read the condition gets the narrow layout.
-constexpr char kWide[] = "(min-width: 700px) and (min-height: 480px) and (not (pointer: coarse))";
+// 200 % zoom reflows. A browser that cannot read the condition gets the narrow layout. In em,
+// the reader's own font size, as the windows are: 700 and 480 px at 16 px, half as much again
+// at 24.
+constexpr char kWide[] = "(min-width: 43.75em) and (min-height: 30em) and (not (pointer: coarse))";
 
 // A text as HTML: the characters HTML reserves escaped, a CR LF pair one line break (the page
 // keeps white space as the desktop's labels do).
@@ -83,21 +85,31 @@ std::string shortcut(std::string_view text)
     return "Alt+" + std::string(text.substr(l.at, l.length));
 }
 
+// A length of the desktop's pixels in rem: a pixel at the reader's 16 px, a sixteenth of their
+// font size at any other, so that the window grows whole with it. Sixteenths are exact in four
+// decimals.
+std::string rem(int px)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", px / 16.0);
+    std::string out = text;
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.')
+        out.pop_back();
+    return out + "rem";
+}
+
 std::string place(const std::string& id, const layout::Twips& t)
 {
-    std::ostringstream out;
-    out << "  #" << id << " { left: " << layout::px(t.left) << "px; top: " << layout::px(t.top)
-        << "px; width: " << layout::px(t.width) << "px; height: " << layout::px(t.height)
-        << "px; }\n";
-    return out.str();
+    return "  #" + id + " { left: " + rem(layout::px(t.left)) + "; top: " +
+           rem(layout::px(t.top)) + "; width: " + rem(layout::px(t.width)) + "; height: " +
+           rem(layout::px(t.height)) + "; }\n";
 }
 
 std::string client(const std::string& window, const layout::Twips& t)
 {
-    std::ostringstream out;
-    out << "  #" << window << " > .client { width: " << layout::px(t.width)
-        << "px; height: " << layout::px(t.height) << "px; }\n";
-    return out.str();
+    return "  #" + window + " > .client { width: " + rem(layout::px(t.width)) + "; height: " +
+           rem(layout::px(t.height)) + "; }\n";
 }
 
 std::string places()

@@ -26,11 +26,42 @@ function publish(status) {
   document.documentElement.dataset.status = String(status);
 }
 
+// The wide layout only while every text fits its place. A reader's minimum font size, their
+// spacing of text or a style sheet of their own can make a text outgrow its box there, and then
+// the narrow layout, which reflows, loses none. Looked at as each window shows and whenever the
+// viewport or the fonts change; with no such setting nothing outgrows its box, and the wide
+// layout stays as it is. A question too long for its box, which the desktop shows cut, is
+// shown whole the same way.
+const wideRule = [...document.styleSheets[0]?.cssRules ?? []].find(r => r instanceof CSSMediaRule);
+const wide = wideRule?.media.mediaText;
+const placed = ".caption, .menubar > button, .client > .text, .client > button, a.button, " +
+               ".option, #Frm4-Text1";
+const outgrown = box => box.scrollWidth > box.clientWidth + 1 || box.scrollHeight > box.clientHeight + 1;
+function settle() {
+  if (!wideRule)
+    return;
+  const narrowed = wideRule.media.mediaText !== wide;
+  const [x, y] = [scrollX, scrollY];
+  if (narrowed)
+    wideRule.media.mediaText = wide;
+  if (!matchMedia(wide).matches)
+    return;
+  if ([...document.querySelectorAll(placed)].some(outgrown)) {
+    wideRule.media.mediaText = "not all";
+    // Tried wide and narrow again in one go, unseen: the reader stays where they were.
+    if (narrowed)
+      scrollTo(x, y);
+  }
+}
+addEventListener("resize", settle);
+document.fonts?.addEventListener("loadingdone", settle);
+
 function trouble(text, canRetry = true) {
   $("trouble-text").textContent = text;
   $("retry").hidden = !canRetry;
   $("trouble").hidden = false;
   $("waiting").hidden = true;
+  settle();
   start.removeAttribute("aria-busy");
   if (canRetry)
     $("retry").focus();
@@ -57,6 +88,7 @@ function ended(status) {
 // dialog whole; About opens beside the start window, modeless, as on the desktop.
 function showDialog(dialog, focus, alone = false) {
   alone ? dialog.showModal() : dialog.show();
+  settle();
   focus.focus();
 }
 
@@ -67,6 +99,7 @@ function startTest() {
   frm1.hidden = true;
   if (core.start()) {
     frm4.hidden = false;
+    settle();
     question.focus();
   }
 }
@@ -87,6 +120,7 @@ function imports(files, memory) {
         const text = new TextDecoder("utf-16le").decode(bytes(at, 2 * length));
         question.value = text;
         legend.textContent = text;
+        settle();
       },
       clearAnswers() {
         for (const radio of answers)
@@ -182,6 +216,7 @@ for (const button of document.querySelectorAll("button.again"))
 // autofocus has been given: asked for while the page is still being parsed, the focus would
 // lay the page out then and there, a long task on a slow phone.
 requestAnimationFrame(() => {
+  settle();
   if (document.activeElement === document.body)
     start.focus();
 });

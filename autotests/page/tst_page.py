@@ -533,6 +533,150 @@ class Phone(PageTest):
 # How each control shows the focus, or would: its outline, colours and shadow, computed; an answer's
 # by its radio, and the question box's by the legend too, which a narrow window shows it in. Only
 # what is on screen counts: the box a narrow window hides, the legend a wide one does.
+with open(os.path.join(HERE, "lost.js"), encoding="utf-8") as f:
+    _LOST = f.read()
+
+# WCAG 2.2's text spacing (SC 1.4.12), as a reader's extension puts it in: past the page's
+# policy, from the document's start, over the page's own style.
+_SPACING = """
+(() => {
+  const style = document.createElement('style');
+  style.textContent = '* { line-height: 1.5 !important; letter-spacing: 0.12em !important; ' +
+                      'word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }';
+  const add = () => (document.head || document.documentElement).appendChild(style);
+  document.documentElement ? add() : addEventListener('readystatechange', add, {once: true});
+})();
+"""
+
+
+class Readers(PageTest):
+    """The page as each reader has set the browser: their font size, their minimum font size
+    (Chromium's settings) and their spacing of text, in the narrow layout and the wide one,
+    through every window: the start window, About, a question with its answer, each verdict,
+    the error report. No text is lost anywhere (autotests/page/lost.js); a reader's font size
+    grows the narrow layout's texts and targets with it, and the wide layout's windows whole,
+    with the same line breaks; with no setting of theirs the wide layout stays."""
+
+    LAYOUTS = {"narrow": (390, 844), "wide": (1280, 900)}
+
+    def wide_kept(self):
+        return self.driver.execute_script(
+            "return [...document.styleSheets[0].cssRules].find(r => r instanceof CSSMediaRule)"
+            ".media.mediaText !== 'not all' && matchMedia('(min-width: 43.75em)').matches")
+
+    def every_window(self, fonts=None, spacing=False, layout="wide", look=None):
+        """What lost.js finds in each window, by its name, with the settings; look(where) is
+        called in each window too."""
+        found = {}
+        own = self.browser, self.driver, self.site
+        self.addCleanup(lambda: setattr(self, "driver", own[1]))
+        for questions in (b"sample", "forbidden"):
+            browser = Browser(fonts=fonts)
+            self.addCleanup(browser.close)
+            site = Site(SITE, questions)
+            self.addCleanup(site.close)
+            self.browser, self.driver, self.site = browser, browser.driver, site
+            # Before it closes, its page's policy refused nothing it needed.
+            self.addCleanup(lambda driver=browser.driver: self.assertEqual(
+                [e["message"] for e in driver.get_log("browser")
+                 if "Content Security Policy" in e["message"]], []))
+            width, height = self.LAYOUTS[layout]
+            browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                        deviceScaleFactor=1, mobile=False)
+            if spacing:
+                browser.cdp("Page.setBypassCSP", enabled=True)
+                browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=_SPACING)
+
+            def note(where):
+                found[where] = self.driver.execute_script(_LOST)
+                if look:
+                    look(where)
+
+            if questions == "forbidden":
+                self.open()
+                self.click("Frm1-Cmd1")
+                self.wait_state("the report", lambda s: s["windows"] == ["error"])
+                note("error")
+                continue
+            for total, verdict in ((10, "Frm8"), (30, "Frm5"), (60, "Frm6"), (90, "Frm7")):
+                self.open()
+                if verdict == "Frm8":
+                    note("Frm1")
+                    self.click("mnuTestSpravka")
+                    self.click("mnuTestSpravkaProgramm")
+                    self.wait_state("About", lambda s: "Frm2" in s["windows"])
+                    note("Frm2")
+                    self.click("Frm2-Cmd1")
+                self.click("Frm1-Cmd1")
+                self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+                if verdict == "Frm8":
+                    self.answer(3)
+                    self.wait_state("Ок", lambda s: s["ok"])
+                    note("Frm4")
+                    self.click("Frm4-Cmd4")
+                    first = 2
+                    total -= 3
+                else:
+                    first = 1
+                for score in answers_for(total)[: 21 - first]:
+                    self.answer(score)
+                    self.click("Frm4-Cmd4")
+                self.wait_state(verdict, lambda s: s["windows"] == [verdict])
+                note(verdict)
+        self.browser, self.driver, self.site = own
+        return found
+
+    def answer(self, score):
+        self.driver.execute_script(
+            "document.querySelectorAll('#Frm4 input[type=radio]')[arguments[0]].click()", score)
+
+    def test_a_readers_font_size_grows_the_page_with_it(self):
+        kept = []
+        reference = self.every_window(look=lambda where: kept.append((where, self.wide_kept())))
+        self.assertEqual([where for where, wide in kept if not wide], [],
+                         "the wide layout left with no setting of the reader's")
+        kept.clear()
+        grown = self.every_window(fonts={"default": 24},
+                                  look=lambda where: kept.append((where, self.wide_kept())))
+        self.assertEqual([where for where, wide in kept if not wide], [],
+                         "the wide layout left where the grown windows fit")
+        for where, seen in grown.items():
+            with self.subTest(layout="wide", window=where):
+                self.assertEqual(seen["lost"], [])
+                sizes = dict((name, (w, h)) for name, w, h in reference[where]["windows"])
+                for name, w, h in seen["windows"]:
+                    self.assertAlmostEqual(w, 1.5 * sizes[name][0], delta=2, msg=name)
+                    self.assertAlmostEqual(h, 1.5 * sizes[name][1], delta=2, msg=name)
+                # The report names the site's address, whose port is each run's own.
+                def breaks(lines):
+                    return {w: [[re.sub(r"\d", "0", word) for word in text] for text in texts]
+                            for w, texts in lines.items()}
+                self.assertEqual(breaks(seen["lines"]), breaks(reference[where]["lines"]))
+        for where in grown:
+            print(f"{where} at 16 and 24 px:",
+                  *(f"{n} {w:.1f} x {h:.1f}" for n, w, h in reference[where]["windows"]), "/",
+                  *(f"{n} {w:.1f} x {h:.1f}" for n, w, h in grown[where]["windows"]), flush=True)
+
+        def legible(where):
+            sizes = self.driver.execute_script(_SIZES, 24, 72)
+            self.assertEqual(sizes["small"], [], f"{where}: text under the reader's 24 px")
+            self.assertEqual(sizes["tight"], [], f"{where}: targets under 72 x 72 px")
+            self.assertLessEqual(sizes["wide"], 0, f"{where}: wider than the viewport")
+
+        for where, seen in self.every_window(fonts={"default": 24}, layout="narrow",
+                                             look=legible).items():
+            with self.subTest(layout="narrow", window=where):
+                self.assertEqual(seen["lost"], [])
+
+    def test_no_text_is_lost_with_a_readers_minimum_size_or_spacing(self):
+        for setting, options in (("minimum 20 px", {"fonts": {"minimum": 20}}),
+                                 ("text spacing", {"spacing": True})):
+            for layout in self.LAYOUTS:
+                for where, seen in self.every_window(layout=layout, **options).items():
+                    with self.subTest(setting=setting, layout=layout, window=where):
+                        self.assertEqual(seen["lost"], [])
+
+
 _LOOKS = """
 const seen = e => { const r = e.getBoundingClientRect();
                     return r.width > 2 && r.height > 2 && getComputedStyle(e).opacity !== '0'; };
@@ -766,6 +910,7 @@ class Loading(PageTest):
         self.assertEqual([self.element(i).get_attribute("aria-disabled") for i in bar],
                          [None, None])
         self.assertEqual(self.element("menus-note").text, "")
+        self.assertEqual([said for said in self.alerts("status") if said], [])
         script = shipped("menus.js")
         path = os.path.join(self.site.folder, script)
         with open(path, "rb") as f:
@@ -784,7 +929,7 @@ class Loading(PageTest):
                         f.write(built.replace(b'"use strict";', b'"use strict";;', 1))
                 self.open()
                 note = wait_until(lambda: self.element("menus-note").text,
-                                  what="the note on the menu bar")
+                                  what="the note that the menu is unavailable")
                 self.assertEqual(note, "Меню недоступно: обновите страницу.")
                 self.assertEqual(self.element("menus-note").get_attribute("role"), "status")
                 self.assertEqual(wait_until(lambda: self.alerts("status"), what="the status"),

@@ -425,10 +425,12 @@ class Browser:
     the browser trusts besides its own, as a user adds one (in the NSS database of a home of the
     browser's own). `phone_fonts`: the fonts an Android phone has, not this machine's.
     `accessible`: the accessibility tree built, as for a screen reader, which the tests read;
-    a browser with no assistive technology running builds none, and spends no time on it."""
+    a browser with no assistive technology running builds none, and spends no time on it.
+    `fonts`: the reader's font settings, as Chromium's settings page sets them (its "font size"
+    and "minimum font size", in px: {"default": 24, "minimum": 20})."""
 
     def __init__(self, phone=False, shown=False, waits_for_load=True, trusting=None,
-                 phone_fonts=False, accessible=True):
+                 phone_fonts=False, accessible=True, fonts=None):
         self.profile = tempfile.mkdtemp(prefix="express-web-profile.")
         env = dict(os.environ)
         if phone_fonts:
@@ -462,6 +464,10 @@ class Browser:
             # Each command goes at once, not after the page's load.
             options.page_load_strategy = "none"
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
+        if fonts:
+            names = {"default": "default_font_size", "minimum": "minimum_font_size"}
+            options.add_experimental_option("prefs", {"webkit": {"webprefs": {
+                names[name]: size for name, size in fonts.items()}}})
         try:
             self.driver = webdriver.Chrome(service=Service(driver, env=env), options=options)
         except WebDriverException as error:

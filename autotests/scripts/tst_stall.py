@@ -13,9 +13,11 @@ python3 tst_stall.py SCRIPTS_DIR [unittest options]"""
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.parse
@@ -75,21 +77,34 @@ class Stalled:
             ["unshare", "--net", "--mount", *own, "--", "bash", "-c", INSIDE],
             env={**os.environ, "HOSTS": hosts_file, "WORK": self.work, "SILENT": SILENT,
                  "STEP": step, "EXPRESS_SCRIPTS": SCRIPTS, **(env or {})},
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
+        # Its end is noted as it comes, whichever step the test looks at first.
+        self.said, self.ended = "", None
+        self.waiting = threading.Thread(target=self.wait, daemon=True)
+        self.waiting.start()
+
+    def stop(self):
+        """Ends it and all it started, which share its session."""
+        if self.ended is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.waiting.join()
+
+    def wait(self):
+        self.said = self.process.communicate()[0]
+        self.ended = time.monotonic()
 
     def result(self, test, bound):
         """Its status, its words and the seconds it took. It must end within bound seconds:
         it is given a minute more before it is called hung."""
-        try:
-            said, _ = self.process.communicate(
-                timeout=max(1, bound + 60 - (time.monotonic() - self.started)))
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            said, _ = self.process.communicate()
-            test.fail(f"still waiting after {bound + 60} s: {said[-2000:]}")
-        finally:
-            subprocess.run(["rm", "-rf", self.work])
-        took = time.monotonic() - self.started
+        self.waiting.join(max(1, bound + 60 - (time.monotonic() - self.started)))
+        subprocess.run(["rm", "-rf", self.work])
+        if self.ended is None:
+            self.stop()
+            test.fail(f"still waiting after {bound + 60} s: {self.said[-2000:]}")
+        took, said = self.ended - self.started, self.said
         print(f"gave up after {took:.0f} s (bound {bound} s); said:\n{said}", flush=True)
         test.assertNotEqual(self.process.returncode, 99, said)
         return self.process.returncode, said, took
@@ -125,9 +140,7 @@ class StalledMirror(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         for step in (cls.qt, cls.npm):
-            if step.process.poll() is None:
-                step.process.kill()
-                step.process.wait()
+            step.stop()
         subprocess.run(["rm", "-rf", cls.cache])
 
     def test_the_qt_source_fetch_gives_up_and_says_why(self):

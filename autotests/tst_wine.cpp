@@ -106,6 +106,8 @@ private slots:
     void unreadableQuestionFileIsReported();
     void questionFileTheUserMayOnlyReadIsRead();
     void timesNewRomanOfTheSystemIsPreferred();
+    void windowsGrowWholeAtTheScalesUsersHave_data();
+    void windowsGrowWholeAtTheScalesUsersHave();
     void installerInstallsStartsAndUninstalls_data();
     void installerInstallsStartsAndUninstalls();
     void installerScopesStayApart();
@@ -539,6 +541,101 @@ public:
 // and the entry in "Programs and Features" where that scope keeps them and nowhere else, the
 // program through its shortcut, and a silent uninstall that leaves the prefix as it found it,
 // files and registry, but for a file of the user's own.
+void TestWine::windowsGrowWholeAtTheScalesUsersHave_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("100 %, 96 dpi") << 96;
+    QTest::newRow("125 %, 120 dpi, as most Windows laptops") << 120;
+    QTest::newRow("150 %, 144 dpi") << 144;
+}
+
+// Windows' display scale, as its settings write it (LogPixels): every window grows whole in
+// its ratio, each of its texts in the lines it has on Linux, none cut, and every control where
+// its place, grown, says.
+void TestWine::windowsGrowWholeAtTheScalesUsersHave()
+{
+    QFETCH(int, dpi);
+    const double s = dpi / 96.0;
+    const auto grown = [s](int px) { return qRound(px * s); };
+    const auto setScale = [this](int value) {
+        return wine({"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t",
+                     "REG_DWORD", "/d", QString::number(value), "/f"})
+            .status;
+    };
+    auto restore = qScopeGuard([&] { setScale(96); });
+    QCOMPARE(setScale(dpi), 0);
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(SAMPLE_QUESTIONS, dir.filePath("q.txt")));
+
+    const auto assertGrown = [&](xdriver::Session& app, const QString& id, QSize size) {
+        const QSize seen = app.size(id);
+        QVERIFY2(std::abs(seen.width() - grown(size.width())) <= 2 &&
+                     std::abs(seen.height() - grown(size.height())) <= 2,
+                 qPrintable(QString("%1 x %2, not %3 times %4 x %5")
+                                .arg(seen.width())
+                                .arg(seen.height())
+                                .arg(s)
+                                .arg(size.width())
+                                .arg(size.height())));
+    };
+    // The lines of its text against the Linux picture's, grown; the ends of a line within a
+    // few pixels more, as a larger face's own widths round.
+    const auto assertText = [&](const QString& shot, const QString& window, int top) {
+        const QRect area = program::textArea(window);
+        const QRect at(grown(area.left()), top + grown(area.top()), grown(area.width()),
+                       grown(area.height()));
+        const QString cut = screenshot::textCut(shot, at, window == "Frm2");
+        QVERIFY2(cut.isEmpty(), qPrintable(window + ": " + cut));
+        const QString linux = QString(LINUX_SCREENSHOTS) + "/" + window + ".png";
+        const int linuxTop = window == "Frm1" ? QImage(linux).height() - 215 : 0;
+        QList<QRect> reference = screenshot::lines(linux, area.translated(0, linuxTop));
+        for (QRect& line : reference)
+            line = QRect(grown(line.left()), top + grown(line.top() - linuxTop),
+                         grown(line.width()), grown(line.height()));
+        const QString lines = screenshot::sameLines(screenshot::lines(shot, at), reference,
+                                                    grown(3) + 2);
+        QVERIFY2(lines.isEmpty(), qPrintable(window + ": " + lines));
+    };
+
+    Session app;
+    const QString frm1 = app.launch(WINDOWS_PROGRAM, dir.path(), program::kStart, {"wine"});
+    QVERIFY2(!frm1.isEmpty(), qPrintable(app.describe()));
+    QVERIFY(app.focus(frm1));
+    // Below the menu bar, whose height follows the system's menu font, grown too.
+    const int menuBar = app.size(frm1).height() - grown(215);
+    assertGrown(app, frm1, QSize(409, 215 + qRound(menuBar / s)));
+    const QString shot = app.screenshot(frm1, screenshotPath(QString("Frm1-%1dpi").arg(dpi)));
+    assertText(shot, "Frm1", menuBar);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString about = program::openAbout(app, frm1);
+    QVERIFY2(!about.isEmpty(), qPrintable(app.describe()));
+    assertGrown(app, about, QSize(337, 244));
+    assertText(app.screenshot(about, screenshotPath(QString("Frm2-%1dpi").arg(dpi))), "Frm2", 0);
+    if (QTest::currentTestFailed())
+        return;
+    app.click(about, grown(256 + 28), grown(216 + 12));
+    QVERIFY(xdriver::waitUntil([&] { return app.windows().keys() == QStringList{frm1}; }));
+
+    app.click(frm1, grown(128 + 76), menuBar + grown(168 + 16));
+    const QString frm4 = app.waitForWindow(program::kTest);
+    QVERIFY2(!frm4.isEmpty(), qPrintable(app.describe()));
+    assertGrown(app, frm4, QSize(611, 241));
+    for (int n = 1; n <= 20; ++n) {
+        app.click(frm4, grown(72 + 10), grown(80 + 24 * 3 + 8));
+        app.click(frm4, grown(488 + 29), grown(152 + 12));
+    }
+    const QString result = app.waitForWindow(program::resultCaption(3));
+    QVERIFY2(!result.isEmpty(), qPrintable(app.describe()));
+    assertGrown(app, result, QSize(337, 244));
+    assertText(app.screenshot(result, screenshotPath(QString("Frm6-%1dpi").arg(dpi))), "Frm6", 0);
+    if (QTest::currentTestFailed())
+        return;
+    app.click(result, grown(290), grown(228));
+    QCOMPARE(app.exitStatus(), 0);
+}
+
 void TestWine::installerInstallsStartsAndUninstalls_data()
 {
     QTest::addColumn<QString>("scope");

@@ -4,7 +4,8 @@
 
 // The page in Firefox (Debian's firefox-esr), driven over WebDriver BiDi by npm's puppeteer-core:
 // a run by keys alone to a verdict, one by mouse, and the narrow layout at 390 px, as the
-// Chromium and WebKit runs take them. tst_page.py's FirefoxRuns serves the site and runs this.
+// Chromium and WebKit runs take them; and the page as readers set Firefox's fonts for Cyrillic,
+// their size and their minimum size. tst_page.py's FirefoxRuns serves the site and runs this.
 //   node --test firefox.mjs   with EXPRESS_PUPPETEER, EXPRESS_ORIGIN, EXPRESS_FIXED,
 //                             EXPRESS_QUESTIONS and EXPRESS_SCREENSHOTS set
 
@@ -22,26 +23,38 @@ const fixed = JSON.parse(readFileSync(process.env.EXPRESS_FIXED, "utf-8"));
 const questions = readFileSync(process.env.EXPRESS_QUESTIONS, "utf-8").split("\n").filter(l => l.trim());
 const STATE = readFileSync(join(here, "state.js"), "utf-8");
 const SIZES = readFileSync(join(here, "sizes.js"), "utf-8");
+const LOST = readFileSync(join(here, "lost.js"), "utf-8");
 const texts = (window, kind) => fixed.filter(t => t.window === window && t.kind === kind).map(t => t.text);
 const TIMEOUT = 30000;
 
 let browser, page, profile;
+const others = [];
 
-before(async () => {
-  profile = mkdtempSync(join(tmpdir(), "express-firefox."));
-  browser = await puppeteer.launch({
+// Firefox with a profile of its own, and the reader's preferences besides.
+async function launch(prefs = {}) {
+  const folder = mkdtempSync(join(tmpdir(), "express-firefox."));
+  const launched = await puppeteer.launch({
     browser: "firefox", protocol: "webDriverBiDi", executablePath: "/usr/bin/firefox-esr",
-    headless: true, userDataDir: profile,
+    headless: true, userDataDir: folder,
     // The machine may have no network: nothing of the browser's own goes out.
     extraPrefsFirefox: { "network.connectivity-service.enabled": false,
-                         "app.update.enabled": false, "browser.safebrowsing.malware.enabled": false },
+                         "app.update.enabled": false, "browser.safebrowsing.malware.enabled": false,
+                         ...prefs },
   });
-  page = await browser.newPage();
+  return { launched, folder, page: await launched.newPage() };
+}
+
+before(async () => {
+  ({ launched: browser, folder: profile, page } = await launch());
 });
 
 after(async () => {
   await browser?.close();
   rmSync(profile, { recursive: true, force: true });
+  for (const other of others) {
+    await other.launched.close();
+    rmSync(other.folder, { recursive: true, force: true });
+  }
 });
 
 const state = () => page.evaluate(new Function(STATE));
@@ -149,4 +162,79 @@ test("the narrow layout at 390 px", async () => {
   await waitState("Ок", s => s.ok);
   await legible("a question with its answer");
   await page.screenshot({ path: join(process.env.EXPRESS_SCREENSHOTS, "page-firefox-phone-Frm4.png") });
+});
+
+// The start window, About, a question with its answer and a verdict, each as lost.js finds it,
+// and look(where) in each, in a layout of the viewport's size.
+async function everyWindow(on, width, height, look = async () => {}) {
+  const found = {};
+  const note = async where => {
+    found[where] = await on.evaluate(new Function(LOST));
+    await look(on, where);
+  };
+  await on.setViewport({ width, height });
+  await on.goto(`${origin}/index.html`);
+  const seen = async (what, condition) => {
+    const deadline = Date.now() + TIMEOUT;
+    while (!condition(await on.evaluate(new Function(STATE)))) {
+      if (Date.now() > deadline)
+        throw new Error(`timed out waiting for ${what}`);
+      await new Promise(resolve => setTimeout(resolve, 50));
+    }
+  };
+  await seen("the program", s => s.ready);
+  await note("Frm1");
+  await on.click("#mnuTestSpravka");
+  await on.click("#mnuTestSpravkaProgramm");
+  await seen("About", s => s.windows.includes("Frm2"));
+  await note("Frm2");
+  await on.click("#Frm2-Cmd1");
+  await on.click("#Frm1-Cmd1");
+  await seen("question 1", s => s.windows.join() === "Frm4");
+  for (const [i, score] of answersFor(60).entries()) {
+    await on.evaluate(n => document.querySelectorAll("#Frm4 input[type=radio]")[n].click(), score);
+    if (i === 0)
+      await note("Frm4");
+    await on.evaluate(() => document.getElementById("Frm4-Cmd4").click());
+  }
+  await seen("the verdict", s => s.windows.join() === "Frm6");
+  await note("Frm6");
+  return found;
+}
+
+test("a reader's font size and minimum size for Cyrillic", async () => {
+  const reference = await everyWindow(page, 1280, 900);
+  const wideKept = on => on.evaluate(() => [...document.styleSheets[0].cssRules]
+    .find(r => r instanceof CSSMediaRule).media.mediaText !== "not all");
+  for (const [setting, prefs] of [["font size 24 px", { "font.size.variable.x-cyrillic": 24 }],
+                                   ["minimum 20 px", { "font.minimum-size.x-cyrillic": 20 }]]) {
+    const reader = await launch(prefs);
+    others.push(reader);
+    const grown = setting.startsWith("font size");
+    const wide = await everyWindow(reader.page, 1280, 900, async (on, where) => {
+      if (grown)
+        assert.ok(await wideKept(on), `${setting}, ${where}: the wide layout left`);
+    });
+    for (const [where, seen] of Object.entries(wide)) {
+      assert.deepEqual(seen.lost, [], `${setting}, wide, ${where}`);
+      if (!grown)
+        continue;
+      const sizes = Object.fromEntries(reference[where].windows.map(([n, w, h]) => [n, [w, h]]));
+      for (const [name, w, h] of seen.windows) {
+        assert.ok(Math.abs(w - 1.5 * sizes[name][0]) <= 2 && Math.abs(h - 1.5 * sizes[name][1]) <= 2,
+                  `${where}: ${name} is ${w} x ${h}, not 1.5 times ${sizes[name]}`);
+      }
+      assert.deepEqual(seen.lines, reference[where].lines, `${where}: the lines`);
+    }
+    const narrow = await everyWindow(reader.page, 390, 844, async (on, where) => {
+      if (!grown)
+        return;
+      const sizes = await on.evaluate(new Function(SIZES), 24, 72);
+      assert.deepEqual(sizes.small, [], `${where}: text under the reader's 24 px`);
+      assert.deepEqual(sizes.tight, [], `${where}: targets under 72 x 72 px`);
+      assert.ok(sizes.wide <= 0, `${where}: wider than the viewport`);
+    });
+    for (const [where, seen] of Object.entries(narrow))
+      assert.deepEqual(seen.lost, [], `${setting}, narrow, ${where}`);
+  }
 });

@@ -701,7 +701,20 @@ class Focus(PageTest):
                 Phone.emulate(self, width, height, touch=False, scale=1)
                 self.walk_by_keys()
 
-    def walk_by_keys(self):
+    def test_with_forced_colours_too(self):
+        # Windows' contrast themes, as Chromium forces their colours: the page's own colours
+        # give way to the system's, and the menus' highlight with them; the focus still shows.
+        self.browser.cdp("Emulation.setEmulatedMedia",
+                         features=[{"name": "forced-colors", "value": "active"}])
+        for layout, width, height in (("wide", 1024, 768), ("narrow", 600, 800)):
+            with self.subTest(layout=layout):
+                Phone.emulate(self, width, height, touch=False, scale=1)
+                self.open()
+                self.assertTrue(self.driver.execute_script(
+                    "return matchMedia('(forced-colors: active)').matches"))
+                self.walk_by_keys(highlighted=False)
+
+    def walk_by_keys(self, highlighted=True):
         BACK = "Shift+Tab"
         looks = {}  # id: {True: its looks with the focus, False: without}
 
@@ -772,7 +785,7 @@ class Focus(PageTest):
             for look in focused:
                 self.assertNotIn(look, unfocused, f"{id}: the focus on it cannot be seen")
                 # The menus' items are highlighted, as the desktop's are, not only outlined.
-                if id.startswith("mnu"):
+                if highlighted and id.startswith("mnu"):
                     background = [part[3] for part in look]
                     self.assertNotIn(background, [[part[3] for part in u] for u in unfocused],
                                      f"{id}: not highlighted")

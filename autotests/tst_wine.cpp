@@ -592,8 +592,8 @@ void TestWine::windowsGrowWholeAtTheScalesUsersHave()
         for (QRect& line : reference)
             line = QRect(grown(line.left()), top + grown(line.top() - linuxTop),
                          grown(line.width()), grown(line.height()));
-        const QString lines = screenshot::sameLines(screenshot::lines(shot, at), reference,
-                                                    grown(3) + 2);
+        const QString lines =
+            screenshot::sameLines(screenshot::lines(shot, at), reference, grown(3) + 2);
         QVERIFY2(lines.isEmpty(), qPrintable(window + ": " + lines));
     };
 

@@ -101,15 +101,15 @@ std::string rem(int px)
 
 std::string place(const std::string& id, const layout::Twips& t)
 {
-    return "  #" + id + " { left: " + rem(layout::px(t.left)) + "; top: " +
-           rem(layout::px(t.top)) + "; width: " + rem(layout::px(t.width)) + "; height: " +
-           rem(layout::px(t.height)) + "; }\n";
+    return "  #" + id + " { left: " + rem(layout::px(t.left)) + "; top: " + rem(layout::px(t.top)) +
+           "; width: " + rem(layout::px(t.width)) + "; height: " + rem(layout::px(t.height)) +
+           "; }\n";
 }
 
 std::string client(const std::string& window, const layout::Twips& t)
 {
-    return "  #" + window + " > .client { width: " + rem(layout::px(t.width)) + "; height: " +
-           rem(layout::px(t.height)) + "; }\n";
+    return "  #" + window + " > .client { width: " + rem(layout::px(t.width)) +
+           "; height: " + rem(layout::px(t.height)) + "; }\n";
 }
 
 std::string places()

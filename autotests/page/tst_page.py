@@ -1273,10 +1273,13 @@ class FirefoxRuns(unittest.TestCase):
             raise AssertionError("Firefox is missing: install the package firefox-esr")
         site = Site(SITE)
         self.addCleanup(site.close)
+        refused = Site(SITE, "forbidden")
+        self.addCleanup(refused.close)
         os.makedirs(SCREENSHOTS, exist_ok=True)
         result = subprocess.run(
             ["node", "--test", os.path.join(HERE, "firefox.mjs")],
             env={**os.environ, "EXPRESS_PUPPETEER": puppeteer, "EXPRESS_ORIGIN": site.origin,
+                 "EXPRESS_REFUSED_ORIGIN": refused.origin,
                  "EXPRESS_FIXED": FIXED, "EXPRESS_QUESTIONS": SAMPLE,
                  "EXPRESS_SCREENSHOTS": SCREENSHOTS},
             capture_output=True, text=True, timeout=540)

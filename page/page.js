@@ -34,9 +34,15 @@ function publish(status) {
 // shown whole the same way.
 const wideRule = [...document.styleSheets[0]?.cssRules ?? []].find(r => r instanceof CSSMediaRule);
 const wide = wideRule?.media.mediaText;
-const placed = ".caption, .menubar > button, .client > .text, .client > button, a.button, " +
-               ".option, #Frm4-Text1";
-const outgrown = box => box.scrollWidth > box.clientWidth + 1 || box.scrollHeight > box.clientHeight + 1;
+// A text of several lines outgrows its box downwards, as it breaks into more lines: a glyph's
+// overhang at the end of a line (an italic's, in Firefox) is no text lost. A one-line box, a
+// button or an answer outgrows it either way.
+const wrapped = ".caption, .client > .text";
+const placed = ".menubar > button, .client > button, a.button, .option, #Frm4-Text1";
+const outgrown = () =>
+  [...document.querySelectorAll(wrapped)].some(box => box.scrollHeight > box.clientHeight + 1) ||
+  [...document.querySelectorAll(placed)].some(box => box.scrollHeight > box.clientHeight + 1 ||
+                                                     box.scrollWidth > box.clientWidth + 1);
 function settle() {
   if (!wideRule)
     return;
@@ -46,7 +52,7 @@ function settle() {
     wideRule.media.mediaText = wide;
   if (!matchMedia(wide).matches)
     return;
-  if ([...document.querySelectorAll(placed)].some(outgrown)) {
+  if (outgrown()) {
     wideRule.media.mediaText = "not all";
     // Tried wide and narrow again in one go, unseen: the reader stays where they were.
     if (narrowed)

@@ -214,9 +214,11 @@ async function everyWindow(on, width, height, look = async () => {}) {
 }
 
 test("a reader's font size and minimum size for Cyrillic", async () => {
-  const reference = await everyWindow(page, 1280, 900);
   const wideKept = on => on.evaluate(() => [...document.styleSheets[0].cssRules]
     .find(r => r instanceof CSSMediaRule).media.mediaText !== "not all");
+  // With no setting of the reader's, the wide layout stays in every window.
+  const reference = await everyWindow(page, 1280, 900, async (on, where) =>
+    assert.ok(await wideKept(on), `${where}: the wide layout left`));
   for (const [setting, prefs] of [["font size 24 px", { "font.size.variable.x-cyrillic": 24 }],
                                    ["minimum 20 px", { "font.minimum-size.x-cyrillic": 20 }]]) {
     const reader = await launch(prefs);

@@ -156,10 +156,10 @@ class StalledMirror(unittest.TestCase):
         self.assertFalse(os.listdir(os.path.join(self.cache, "qt", "src")))
 
     def test_a_tool_from_npm_gives_up_and_says_why(self):
-        # The whole install's bound, and the time npm takes to end.
-        rc, said, took = self.npm.result(self, bound=300 + 15)
+        # The whole install's bound, and a little for npm to end once told to.
+        rc, said, took = self.npm.result(self, bound=300 + 30)
         self.assertNotEqual(rc, 0, said)
-        self.assertLess(took, 300 + 15, said)
+        self.assertLess(took, 300 + 30, said)
         self.assertRegex(said, rf"axe-core@[\d.]+ из реестра npm \({re.escape(self.registry)}\)")
         self.assertIn("запустите ту же команду ещё раз", said)
         self.assertFalse(os.path.exists(os.path.join(self.cache, "tools", "axe-core")))

@@ -416,6 +416,16 @@ class QuestionFiles(PageTest):
         state = self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
         self.assertEqual(state["question"], question)
         self.assertEqual(self.element("question").get_attribute("textContent"), question)
+        # Too long for the wide layout's box of one line, which would cut it as the desktop's
+        # does, it is shown whole in the narrow layout; the next question, of the sample file,
+        # is in its box again.
+        self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
+        self.assertFalse(Readers.wide_kept(self))
+        self.click("Frm4-Option1")
+        self.click("Frm4-Cmd4")
+        self.wait_state("question 2", lambda s: s["question"] == QUESTIONS[1])
+        self.assertTrue(Readers.wide_kept(self))
+        self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
 
     def test_a_short_file_ends_where_its_questions_do(self):
         # Two records: question 3 reads past the end, as NUL bytes, and the run goes on.

@@ -32,7 +32,8 @@ function publish(status) {
 // viewport or the fonts change; with no such setting nothing outgrows its box, and the wide
 // layout stays as it is. A question too long for its box, which the desktop shows cut, is
 // shown whole the same way.
-const wideRule = [...document.styleSheets[0]?.cssRules ?? []].find(r => r instanceof CSSMediaRule);
+// The page's own style sheet, by its name: a reader's extension may put sheets of its own before.
+const wideRule = [...$("page-style")?.sheet?.cssRules ?? []].find(r => r instanceof CSSMediaRule);
 const wide = wideRule?.media.mediaText;
 // A text of several lines outgrows its box downwards, as it breaks into more lines: a glyph's
 // overhang at the end of a line (an italic's, in Firefox) is no text lost. A one-line box, a

@@ -140,7 +140,8 @@ def main():
         if html.count(part) != 1:
             sys.exit(f"{page}: «{part}» is not there once")
     html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
-    html = html.replace(LINK, f"<style>{css}</style>")
+    # Named, for the page's script, which looks at its wide layout's condition.
+    html = html.replace(LINK, f'<style id="page-style">{css}</style>')
     hashes = " ".join(f"'sha256-{digest(inline[name], 'sha256')}'" for name in INLINE)
     html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} {hashes}")
     for name, tag in zip(INLINE, tags):

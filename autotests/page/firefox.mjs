@@ -170,6 +170,8 @@ test("the narrow layout at 390 px", async () => {
 async function everyWindow(on, width, height, look = async () => {}) {
   const found = {};
   const note = async where => {
+    // As it is drawn: the page looks at its layout as each frame is about to be.
+    await on.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
     found[where] = await on.evaluate(new Function(LOST));
     await look(on, where);
   };
@@ -214,7 +216,7 @@ async function everyWindow(on, width, height, look = async () => {}) {
 }
 
 test("a reader's font size and minimum size for Cyrillic", async () => {
-  const wideKept = on => on.evaluate(() => [...document.styleSheets[0].cssRules]
+  const wideKept = on => on.evaluate(() => [...document.getElementById("page-style").sheet.cssRules]
     .find(r => r instanceof CSSMediaRule).media.mediaText !== "not all");
   // With no setting of the reader's, the wide layout stays in every window.
   const reference = await everyWindow(page, 1280, 900, async (on, where) =>

@@ -571,7 +571,8 @@ class Readers(PageTest):
 
     def wide_kept(self):
         return self.driver.execute_script(
-            "return [...document.styleSheets[0].cssRules].find(r => r instanceof CSSMediaRule)"
+            "return [...document.getElementById('page-style').sheet.cssRules]"
+            ".find(r => r instanceof CSSMediaRule)"
             ".media.mediaText !== 'not all' && matchMedia('(min-width: 43.75em)').matches")
 
     def every_window(self, fonts=None, spacing=False, layout="wide", look=None):
@@ -598,6 +599,9 @@ class Readers(PageTest):
                 browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=_SPACING)
 
             def note(where):
+                # As it is drawn: the page looks at its layout as each frame is about to be.
+                self.driver.execute_script("return new Promise(r => requestAnimationFrame("
+                                           "() => requestAnimationFrame(r)))")
                 found[where] = self.driver.execute_script(_LOST)
                 if look:
                     look(where)

@@ -53,7 +53,10 @@ function settle() {
     wideRule.media.mediaText = wide;
   if (!matchMedia(wide).matches)
     return;
-  if (outgrown()) {
+  // Judged in the page's own faces: while one is still coming (the wide layout's, on a phone),
+  // a text drawn in the face that stands in for it may not fit, and the face's arrival looks
+  // again.
+  if (outgrown() && document.fonts?.status !== "loading") {
     wideRule.media.mediaText = "not all";
     // Tried wide and narrow again in one go, unseen: the reader stays where they were.
     if (narrowed)

@@ -44,15 +44,15 @@ INSIDE = r"""
 set -e
 ip link set lo up
 mount --bind "$HOSTS" /etc/hosts
-python3 -c "$SILENT" > "$WORK/silent.log" 2>&1 &
-until grep -q listening "$WORK/silent.log"; do
-    kill -0 $! 2>/dev/null || { cat "$WORK/silent.log" >&2; exit 99; }
-    sleep 0.1
-done
+# Its first line once it listens; anything else, or nothing, is its failure to.
+exec 3< <(python3 -c "$SILENT" 2>&1)
+silent=$!
+read -r said <&3 || true
+[ "$said" = listening ] || { echo "$said" >&2; cat <&3 >&2; exit 99; }
 set +e
 bash -c "$STEP"
 rc=$?
-kill $!
+kill $silent
 exit $rc
 """
 
@@ -75,7 +75,7 @@ class Stalled:
         self.started = time.monotonic()
         self.process = subprocess.Popen(
             ["unshare", "--net", "--mount", *own, "--", "bash", "-c", INSIDE],
-            env={**os.environ, "HOSTS": hosts_file, "WORK": self.work, "SILENT": SILENT,
+            env={**os.environ, "HOSTS": hosts_file, "SILENT": SILENT,
                  "STEP": step, "EXPRESS_SCRIPTS": SCRIPTS, **(env or {})},
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, start_new_session=True)
         # Its end is noted as it comes, whichever step the test looks at first.

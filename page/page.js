@@ -130,7 +130,9 @@ function imports(files, memory) {
         const text = new TextDecoder("utf-16le").decode(bytes(at, 2 * length));
         question.value = text;
         legend.textContent = text;
-        settle();
+        // The first is looked at as the window shows, once it does.
+        if (!frm4.hidden)
+          settle();
       },
       clearAnswers() {
         for (const radio of answers)

@@ -278,7 +278,7 @@ _BLOCK = re.compile(r"<!-- the tests run this block as it is, with their own nam
                     r"(\w+) (\w+) -->\n```\w*\n(.*?)```", re.S)
 
 
-def hosting_block(server, tls, folder, port, listen, own_listen):
+def hosting_block(server, tls, folder, listen, own_listen):
     """The block docs/hosting.md gives a host for the server, over https with tls (a TestCA),
     as the docs write it but for the host's own names and paths: the test's site folder, the
     name localhost and the CA's certificate. Over plain http it listens where the test says, in
@@ -318,7 +318,7 @@ class Nginx(_OwnServer):
 
     def site(self, port):
         """The server blocks docs/hosting.md has a host add to sites-enabled/."""
-        return hosting_block("nginx", self.tls, self.folder, port, "listen 80;",
+        return hosting_block("nginx", self.tls, self.folder, "listen 80;",
                              f"listen 127.0.0.1:{port};")
 
     def command(self, port):
@@ -364,7 +364,7 @@ class Apache(_OwnServer):
 
     def site(self, port):
         """The virtual hosts docs/hosting.md has a host add to sites-enabled/."""
-        return hosting_block("apache", self.tls, self.folder, port, "<VirtualHost *:80>",
+        return hosting_block("apache", self.tls, self.folder, "<VirtualHost *:80>",
                              f"<VirtualHost *:{port}>")
 
     def command(self, port):

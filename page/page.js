@@ -44,6 +44,21 @@ const outgrown = () =>
   [...document.querySelectorAll(wrapped)].some(box => box.scrollHeight > box.clientHeight + 1) ||
   [...document.querySelectorAll(placed)].some(box => box.scrollHeight > box.clientHeight + 1 ||
                                                      box.scrollWidth > box.clientWidth + 1);
+function narrow(x, y) {
+  wideRule.media.mediaText = "not all";
+  // Tried wide and narrow again in one go, unseen: the reader stays where they were.
+  scrollTo(x, y);
+}
+// Once the page's own faces have come and been drawn: while one is still coming (the wide
+// layout's, on a phone), a text drawn in the face that stands in for it may not fit.
+async function facesDrawn() {
+  do {
+    await document.fonts?.ready;
+    await new Promise(requestAnimationFrame);
+  } while (document.fonts?.status === "loading");
+}
+// Set while a text that did not fit waits for the faces to be judged again.
+let judging = null;
 function settle() {
   if (!wideRule)
     return;
@@ -51,17 +66,20 @@ function settle() {
   const [x, y] = [scrollX, scrollY];
   if (narrowed)
     wideRule.media.mediaText = wide;
-  if (!matchMedia(wide).matches)
+  if (!matchMedia(wide).matches || !outgrown())
     return;
-  // Judged in the page's own faces: while one is still coming (the wide layout's, on a phone),
-  // a text drawn in the face that stands in for it may not fit, and the face's arrival looks
-  // again.
-  if (outgrown() && document.fonts?.status !== "loading") {
-    wideRule.media.mediaText = "not all";
-    // Tried wide and narrow again in one go, unseen: the reader stays where they were.
-    if (narrowed)
-      scrollTo(x, y);
+  // It did not fit before either, in the faces it had then.
+  if (narrowed) {
+    narrow(x, y);
+    return;
   }
+  judging ??= facesDrawn().then(() => {
+    judging = null;
+    delete document.documentElement.dataset.fitting;
+    if (wideRule.media.mediaText === wide && matchMedia(wide).matches && outgrown())
+      narrow(scrollX, scrollY);
+  });
+  document.documentElement.dataset.fitting = "";
 }
 addEventListener("resize", settle);
 document.fonts?.addEventListener("loadingdone", settle);

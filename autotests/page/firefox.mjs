@@ -170,8 +170,11 @@ test("the narrow layout at 390 px", async () => {
 async function everyWindow(on, width, height, look = async () => {}) {
   const found = {};
   const note = async where => {
-    // As it is drawn: the page looks at its layout as each frame is about to be.
+    // Once the page has judged whether its texts fit: one that did not is judged again once
+    // the page's faces have come and been drawn.
     await on.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await on.waitForFunction(() => !("fitting" in document.documentElement.dataset),
+                             { timeout: TIMEOUT });
     found[where] = await on.evaluate(new Function(LOST));
     await look(on, where);
   };

@@ -419,11 +419,13 @@ class QuestionFiles(PageTest):
         # Too long for the wide layout's box of one line, which would cut it as the desktop's
         # does, it is shown whole in the narrow layout; the next question, of the sample file,
         # is in its box again.
+        Readers.judged(self)
         self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
         self.assertFalse(Readers.wide_kept(self))
         self.click("Frm4-Option1")
         self.click("Frm4-Cmd4")
         self.wait_state("question 2", lambda s: s["question"] == QUESTIONS[1])
+        Readers.judged(self)
         self.assertTrue(Readers.wide_kept(self))
         self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
 
@@ -569,6 +571,14 @@ class Readers(PageTest):
 
     LAYOUTS = {"narrow": (390, 844), "wide": (1280, 900)}
 
+    def judged(self):
+        """Waits for the page to have judged whether its texts fit: a text that did not is
+        judged again once the page's faces have come and been drawn."""
+        self.driver.execute_script("return new Promise(r => requestAnimationFrame("
+                                   "() => requestAnimationFrame(r)))")
+        wait_until(lambda: self.driver.execute_script(
+            "return !('fitting' in document.documentElement.dataset)"), what="the page's layout")
+
     def wide_kept(self):
         return self.driver.execute_script(
             "return [...document.getElementById('page-style').sheet.cssRules]"
@@ -599,9 +609,7 @@ class Readers(PageTest):
                 browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=_SPACING)
 
             def note(where):
-                # As it is drawn: the page looks at its layout as each frame is about to be.
-                self.driver.execute_script("return new Promise(r => requestAnimationFrame("
-                                           "() => requestAnimationFrame(r)))")
+                self.judged()
                 found[where] = self.driver.execute_script(_LOST)
                 if look:
                     look(where)

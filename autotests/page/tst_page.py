@@ -24,7 +24,7 @@ from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from webpage import Browser, Site, WebKit, wait_until  # noqa: E402
+from webpage import Browser, Firefox, Site, WebKit, wait_until  # noqa: E402
 import fixedtexts  # noqa: E402
 from fixedtexts import shown, text, texts  # noqa: E402
 
@@ -1315,51 +1315,181 @@ class ShownBrowser(Browser):
         super().__init__(shown=True)
 
 
+# Where Orca's words differ between the engines, and the difference is not the page's to mend:
+# each engine's tree holds what the listener needs (ScreenReader checks it at every step).
+HEARD = {
+    # The page's load, with its title and what it holds: MiniBrowser tells Orca of none.
+    "load": {"Chromium": ["Finished loading " + text("Frm1", "caption"), "Page has"],
+             "Firefox": ["Finished loading " + text("Frm1", "caption"), "Page has"],
+             "WebKit": []},
+    # Where the next question is heard after «Ок»: as the focus comes back to its box, or, in
+    # WebKit, as the keys go into its answers, whose group it names. WebKit tells of the box's
+    # new text before it tells of the focus, and by then «Ок», which had the focus, has gone:
+    # Orca, with no place left, takes the box as its place unsaid, and the focus that follows
+    # as no move. Moving the focus before the text changes, or «Ок» going a frame later, was
+    # heard the same.
+    "next question": {"Chromium": "with its box", "Firefox": "with its box",
+                      "WebKit": "with its answers"},
+}
+
+
 class ScreenReader(PageTest):
-    """Orca, reading Chromium through AT-SPI (run under autotests/with-xvfb.sh and
-    autotests/with-dbus.sh): a keys-only run, heard from the introduction through every
-    question to the verdict. Where two texts are waited for in turn, the second may come in the
-    same utterance as the first."""
+    """Orca, reading the page through AT-SPI (run under autotests/with-xvfb.sh and
+    autotests/with-dbus.sh) in Chromium; WebKitScreenReader and FirefoxScreenReader take the
+    same steps in the other engines. A keys-only run, heard from the introduction through every
+    question to the verdict, and About. At each step the page's objects, as every screen reader
+    reads them, have the roles, names, descriptions and states a listener needs. Where two
+    texts are waited for in turn, the second may come in the same utterance as the first."""
 
     engine = ShownBrowser
+    name = "Chromium"
 
     def setUp(self):
-        from orca import Orca  # only this group needs Orca and an X server
+        from orca import Orca  # only these groups need Orca and an X server
         self.orca = Orca()
         self.addCleanup(self.orca.close)
         super().setUp()
+        self.heard = 0
+
+    def hear(self, *said):
+        """Orca says each in turn, from where it was last heard."""
+        for words in said:
+            self.heard = self.orca.wait_said(words, self.heard)
+
+    def hear_all(self, *said):
+        """Orca says each, in any order, from where it was last heard."""
+        self.heard = max(self.orca.wait_said(words, self.heard) for words in said)
+
+    def hear_loaded(self):
+        """The page's load heard, where the engine tells of it, and the start window's
+        objects there."""
+        self.hear(*HEARD["load"][self.name])
+        self.assert_objects("the start window", *self.start_window())
+
+    def objects(self, what, condition):
+        import accessible
+        return accessible.wait_objects(text("Frm1", "caption"), condition, what)
+
+    def assert_objects(self, what, *wanted):
+        """The page's objects hold each of `wanted`, in order: dicts of the fields each must
+        have (role, name, description, text, states)."""
+        def holds(objects):
+            at = 0
+            for want in wanted:
+                while at < len(objects) and any(objects[at].get(k) != v for k, v in want.items()):
+                    at += 1
+                if at == len(objects):
+                    return False
+                at += 1
+            return True
+
+        return self.objects(what, holds)
+
+    def start_window(self):
+        return ({"role": "heading", "name": text("Frm1", "caption")},
+                {"role": "menu bar"},
+                *({"role": "menu item", "name": menu_text(item), "enabled": True}
+                  for item in texts("Frm1", "menuitem")[:2]),
+                {"role": "push button", "name": text("Frm1", "button"),
+                 "description": " ".join(shown(text("Frm1", "label")).split()),
+                 "states": ["focused"]})
+
+    def assert_question(self, n, chosen=None):
+        answers = [{"role": "radio button", "name": answer,
+                    "states": (["checked"] if i == chosen else [])
+                    + (["focused"] if i == chosen else [])}
+                   for i, answer in enumerate(ANSWERS)]
+        objects = self.assert_objects(
+            f"question {n}" + ("" if chosen is None else f", answer {chosen}"),
+            {"role": "heading", "name": text("Frm4", "caption")},
+            {"role": "entry", "name": QUESTIONS[n - 1], "text": QUESTIONS[n - 1],
+             "states": [] if chosen is not None else ["focused"]},
+            {"role": "panel", "name": QUESTIONS[n - 1]}, *answers,
+            {"role": "push button", "name": EXIT},
+            *([{"role": "push button", "name": OK}] if chosen is not None else []))
+        if chosen is None:
+            self.assertNotIn(OK, [o["name"] for o in objects if o["role"] == "push button"])
 
     def test_a_run_by_keys_is_heard_whole(self):
         self.open()
         # Orca says the page as it comes, then where the keys go: back from the start button,
         # which has the focus, to the menu bar, and forth to the button and its description.
-        heard = self.orca.wait_said("Finished loading " + text("Frm1", "caption"))
+        self.hear_loaded()
         self.shift_tab()
-        heard = self.orca.wait_said(menu_text(texts("Frm1", "menuitem")[0]), heard)
+        self.hear(menu_text(texts("Frm1", "menuitem")[0]))
         self.keys(Keys.TAB)
-        heard = self.orca.wait_said(text("Frm1", "button"), heard)
-        heard = self.orca.wait_said(shown(text("Frm1", "label")), heard - 1)
+        self.hear(text("Frm1", "button"))
+        self.heard -= 1
+        self.hear(shown(text("Frm1", "label")))
         self.keys(" ")
         # As a user listens: each step once Orca has said where the keys went.
         for n, score in enumerate(answers_for(46), start=1):
-            heard = self.orca.wait_said(QUESTIONS[n - 1], heard)
+            with_box = n == 1 or HEARD["next question"][self.name] == "with its box"
+            if with_box:
+                self.hear(QUESTIONS[n - 1])
+            self.assert_question(n)
             self.keys(Keys.TAB)
-            heard = self.orca.wait_said(ANSWERS[0], heard)
+            if not with_box:
+                self.hear(QUESTIONS[n - 1])
+            self.hear(ANSWERS[0], "not selected")
             self.keys(*[Keys.DOWN] * score, " ")
             if score:
-                heard = self.orca.wait_said(ANSWERS[score], heard)
+                self.hear(ANSWERS[score], "selected")
             self.wait_state("Ок", lambda s: s["ok"])
+            self.assert_question(n, chosen=score)
             self.keys(Keys.TAB)
-            heard = self.orca.wait_said(EXIT, heard)
+            self.hear(EXIT)
             self.keys(Keys.TAB)
-            heard = self.orca.wait_said(OK, heard)
+            self.hear(OK)
             self.keys(" ")
         # The verdict window as it opens: its caption, its text, and its button.
-        heard = self.orca.wait_said(text("Frm5", "caption"), heard)
-        heard = self.orca.wait_said(shown(text("Frm5", "label")), heard - 1)
-        self.orca.wait_said(text("Frm5", "button"), heard - 1)
+        self.assert_dialog("Frm5")
         self.keys(" ")
         self.assert_ended(0)
+
+    def assert_dialog(self, window):
+        """The window opens as a dialog heard whole, its caption, its text and the button that
+        has the focus; its objects say the same."""
+        caption, button = text(window, "caption"), text(window, "button")
+        label = " ".join(shown(text(window, "label")).split())
+        self.assert_objects(f"the window {window}",
+                            {"role": "dialog", "name": caption, "description": label},
+                            {"role": "push button", "name": button, "states": ["focused"]})
+        self.hear_all(caption, label, button)
+
+    def test_about_is_heard(self):
+        self.open()
+        self.hear_loaded()
+        self.alt(texts("Frm1", "menuitem")[1][1].lower())
+        self.hear(menu_text(texts("Frm1", "menuitem")[2]))
+        self.keys(texts("Frm1", "menuitem")[2][1].lower())
+        self.assert_dialog("Frm2")
+        self.keys(" ")
+        self.hear(text("Frm1", "button"))
+
+class WebKitScreenReader(ScreenReader):
+    """The same, in WebKit's MiniBrowser."""
+
+    engine = WebKit
+    name = "WebKit"
+    before_keys = WebKitRuns.before_keys
+
+
+class FirefoxScreenReader(ScreenReader):
+    """The same, in Firefox ESR, driven over WebDriver BiDi."""
+
+    engine = Firefox
+    name = "Firefox"
+    NAMES = {Keys.TAB: "Tab", Keys.DOWN: "ArrowDown", Keys.ENTER: "Enter"}
+
+    def keys(self, *keys):
+        self.browser.keys(*(self.NAMES.get(key, key) for key in keys))
+
+    def shift_tab(self):
+        self.browser.keys("Shift+Tab")
+
+    def alt(self, letter):
+        self.browser.keys("Alt+" + letter)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@
 """The site in a real browser: a copy of it served from 127.0.0.1 on a port of its own, by
 scripts/serve-web.py's handler or by Debian's nginx or Apache with the configurations the site
 carries; Debian's Chromium, headless, with a profile of its own, driven through chromedriver,
-or WebKit's MiniBrowser through WebKitWebDriver."""
+WebKit's MiniBrowser through WebKitWebDriver, or Firefox ESR over WebDriver BiDi (bidi.mjs)."""
+
+import json
 
 import functools
 import grp
@@ -529,3 +531,75 @@ class WebKit:
 
     def close(self):
         self.driver.quit()
+
+
+class Firefox:
+    """Firefox ESR, shown on the X server of DISPLAY with a profile of its own, driven by
+    puppeteer-core over WebDriver BiDi (bidi.mjs): `driver` answers get() and execute_script()
+    as Selenium's drivers do, and keys() presses keys by their names ("Tab", "Shift+Tab")."""
+
+    def __init__(self):
+        puppeteer = os.environ.get("EXPRESS_PUPPETEER", "")
+        if not os.path.isdir(puppeteer):
+            raise AssertionError(f"puppeteer-core is missing ({puppeteer!r}): scripts/test.sh "
+                                 "--web installs it from npm")
+        if not os.path.exists("/usr/bin/firefox-esr"):
+            raise AssertionError("Firefox is missing: install the package firefox-esr")
+        if not os.environ.get("DISPLAY"):
+            raise AssertionError("Firefox is shown on an X server: run under autotests/with-xvfb.sh")
+        self.profile = tempfile.mkdtemp(prefix="express-firefox.")
+        self.process = subprocess.Popen(
+            ["node", os.path.join(os.path.dirname(os.path.abspath(__file__)), "bidi.mjs"),
+             self.profile], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+            env={**os.environ, "EXPRESS_PUPPETEER": puppeteer})
+        self.pid = self._reply()
+        self.focused = False
+        self.driver = types.SimpleNamespace(get=self.get, execute_script=self.execute_script)
+
+    def _do(self, **command):
+        self.process.stdin.write(json.dumps(command) + "\n")
+        self.process.stdin.flush()
+        return self._reply()
+
+    def _reply(self):
+        line = self.process.stdout.readline()
+        if not line:
+            raise AssertionError(f"Firefox's driver ended with {self.process.wait()}")
+        reply = json.loads(line)
+        if "error" in reply:
+            raise AssertionError(f"Firefox: {reply['error']}")
+        return reply["value"]
+
+    def get(self, url):
+        if not self.focused:
+            # Firefox opens with the keyboard in the address bar, where a screen reader follows
+            # it: the window is given the keyboard, as no window manager here gives it, and
+            # F6 takes it to the page, as a reader does. A page that comes next has it.
+            windows = wait_until(lambda: subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.pid)],
+                capture_output=True, text=True).stdout.split(), what="Firefox's window")
+            subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
+            subprocess.run(["xdotool", "key", "F6"], check=True)
+            wait_until(lambda: self.execute_script("return document.hasFocus()"),
+                       what="Firefox's page to have the keyboard")
+            self.focused = True
+        self._do(get=url)
+
+    def execute_script(self, script, *args):
+        return self._do(script=script, args=list(args))
+
+    def keys(self, *names):
+        self._do(keys=list(names))
+
+    def resize(self, width, height):
+        self._do(size=[width, height])
+
+    def close(self):
+        try:
+            self.process.stdin.close()
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)

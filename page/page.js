@@ -85,6 +85,12 @@ addEventListener("resize", settle);
 document.fonts?.addEventListener("loadingdone", settle);
 
 function trouble(text, canRetry = true) {
+  // Told once the page has loaded: while it loads, Orca, in Firefox, says neither an alert nor
+  // where the focus went.
+  if (document.readyState !== "complete") {
+    addEventListener("load", () => trouble(text, canRetry), { once: true });
+    return;
+  }
   $("trouble-text").textContent = text;
   $("retry").hidden = !canRetry;
   $("trouble").hidden = false;
@@ -95,8 +101,10 @@ function trouble(text, canRetry = true) {
     $("retry").focus();
 }
 
-function hideAll() {
+function hideAll(except = null) {
   for (const w of document.querySelectorAll(".window")) {
+    if (w === except)
+      continue;
     if (w instanceof HTMLDialogElement)
       w.open && w.close();
     else
@@ -112,20 +120,46 @@ function ended(status) {
   $("again").focus();
 }
 
-// A verdict and the error report are the only window left, and open as a screen reader says a
-// dialog whole; About opens beside the start window, modeless, as on the desktop.
-function showDialog(dialog, focus, alone = false) {
-  alone ? dialog.showModal() : dialog.show();
+// About opens beside the start window, modeless, as on the desktop.
+function showDialog(dialog, focus) {
+  dialog.show();
   settle();
   focus.focus();
+}
+
+// What had the focus stays a moment once the focus has gone, unseen and untouchable (.leaving),
+// then goes. Orca looks at where the focus was as it tells of where it went, some time after:
+// in Firefox and WebKit, where that place has gone by then, it says nothing of the new one, or
+// the button of a dialog without the dialog.
+const LEAVING_MS = 300;
+function leave(elements, go) {
+  for (const element of elements)
+    element.classList.add("leaving");
+  setTimeout(() => {
+    for (const element of elements)
+      element.classList.remove("leaving");
+    go();
+  }, LEAVING_MS);
+}
+
+// A verdict and the error report are the only window left, and open as a screen reader says a
+// dialog whole; the windows they leave go as above. Nor is the dialog modal, though it is
+// alone: Firefox takes what a modal dialog leaves out of its tree at once.
+function showAlone(dialog, focus) {
+  const left = [...document.querySelectorAll(".window")].filter(w => w !== dialog && !w.hidden);
+  showDialog(dialog, focus);
+  leave(left, () => dialog.open && hideAll(dialog));
 }
 
 let core = null;
 let startWhenReady = false;
 
+// The start window goes once the test window is there to take the focus; where the run cannot
+// start, it goes as the report of why comes (as a window that goes with the focus in it would
+// have the report's button said alone).
 function startTest() {
-  frm1.hidden = true;
   if (core.start()) {
+    frm1.hidden = true;
     frm4.hidden = false;
     settle();
     question.focus();
@@ -163,19 +197,17 @@ function imports(files, memory) {
         ok.hidden = !visible;
       },
       showVerdict(index) {
-        frm4.hidden = true;
         const verdict = document.querySelector(`dialog[data-result="${index}"]`);
-        showDialog(verdict, verdict.querySelector("button"), true);
+        showAlone(verdict, verdict.querySelector("button"));
       },
       end(status, at, length) {
         if (status !== 2) {
           ended(status);
           return;
         }
-        hideAll();
         publish(status);
         $("error-text").textContent = utf8(at, length);
-        showDialog($("error"), $("error-retry"), true);
+        showAlone($("error"), $("error-retry"));
       },
       // The size of a file; -1 for one the site does not have, -2 for one it refused.
       fileSize(at, length) {
@@ -232,19 +264,23 @@ if (location.hash === "#test") {
 }
 for (const radio of answers)
   radio.addEventListener("change", () => radio.checked && core.choose(Number(radio.value)));
+// Where the run goes on, the focus goes back to the question, wherever the press left it; where
+// it has come to its end, the focus is in the verdict or the report, while the test window
+// still goes.
 ok.addEventListener("click", () => {
   core.confirm();
-  if (!frm4.hidden)
+  if (frm4.contains(document.activeElement) || document.activeElement === document.body)
     question.focus();
 });
 for (const button of document.querySelectorAll("button.end"))
   button.addEventListener("click", () => ended(0));
 for (const button of document.querySelectorAll("button.again"))
   button.addEventListener("click", () => location.reload());
-// The start button has the focus as the page opens, as on the desktop; not every browser
-// gives it the one its autofocus asks for. Looked at as the page is first drawn, once the
-// autofocus has been given: asked for while the page is still being parsed, the focus would
-// lay the page out then and there, a long task on a slow phone.
+// The start button has the focus as the page opens, as on the desktop, given as the page is
+// first drawn: asked for while the page is still being parsed, the focus would lay the page out
+// then and there, a long task on a slow phone. Not by the autofocus attribute: WebKit gives that
+// once the page has loaded, and took the focus from the button that a failure to load had
+// been given by then.
 requestAnimationFrame(() => {
   settle();
   if (document.activeElement === document.body)

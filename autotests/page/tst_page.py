@@ -375,8 +375,8 @@ class QuestionFiles(PageTest):
         self.assertEqual(state["status"], 2)
         self.assertEqual(state["focus"], "error-retry")
         self.assertEqual(self.element("error-caption").text, "Ошибка")
+        self.assertEqual(self.element("error").get_attribute("role"), "alertdialog")
         report = self.element("error-text")
-        self.assertEqual(report.get_attribute("role"), "alert")
         # It names the file by its address on the site, where its owner finds it.
         self.assertIn(f"«{self.site.origin}/q.txt»", report.text)
         self.shoot("error")
@@ -1323,13 +1323,19 @@ HEARD = {
              "Firefox": ["Finished loading " + text("Frm1", "caption"), "Page has"],
              "WebKit": []},
     # Where the next question is heard after «Ок»: as the focus comes back to its box, or, in
-    # WebKit, as the keys go into its answers, whose group it names. WebKit tells of the box's
-    # new text before it tells of the focus, and by then «Ок», which had the focus, has gone:
-    # Orca, with no place left, takes the box as its place unsaid, and the focus that follows
-    # as no move. Moving the focus before the text changes, or «Ок» going a frame later, was
-    # heard the same.
+    # WebKit, as the keys go into its answers, whose group it names. Orca's script for WebKitGTK
+    # keeps the box as the place of its caret from the question before (the answers and the
+    # buttons have none) and says nothing of a focus that comes back to it; the tree has the
+    # focus on the box, named by the new question (checked at each step).
     "next question": {"Chromium": "with its box", "Firefox": "with its box",
                       "WebKit": "with its answers"},
+    # A failure that comes as the page loads (a refused download): told as the focus comes to
+    # the button to try again, or, in Firefox, where Orca tells of the load and not always of
+    # a focus given meanwhile, once the reader's keys come back to the button (Shift+Tab, Tab).
+    "failure as the page loads": {"Chromium": "as it comes", "Firefox": "by the keys",
+                                  "WebKit": "as it comes"},
+    # The error report's role, an alert that takes the focus (alertdialog), in each tree.
+    "alert dialog": {"Chromium": "alert", "Firefox": "dialog", "WebKit": "alert"},
 }
 
 
@@ -1337,7 +1343,8 @@ class ScreenReader(PageTest):
     """Orca, reading the page through AT-SPI (run under autotests/with-xvfb.sh and
     autotests/with-dbus.sh) in Chromium; WebKitScreenReader and FirefoxScreenReader take the
     same steps in the other engines. A keys-only run, heard from the introduction through every
-    question to the verdict, and About. At each step the page's objects, as every screen reader
+    question to the verdict; About; the download that stops, the refused one and the error
+    report, each heard as an alert. At each step the page's objects, as every screen reader
     reads them, have the roles, names, descriptions and states a listener needs. Where two
     texts are waited for in turn, the second may come in the same utterance as the first."""
 
@@ -1370,10 +1377,12 @@ class ScreenReader(PageTest):
         import accessible
         return accessible.wait_objects(text("Frm1", "caption"), condition, what)
 
-    def assert_objects(self, what, *wanted):
+    def assert_objects(self, what, *wanted, absent=()):
         """The page's objects hold each of `wanted`, in order: dicts of the fields each must
-        have (role, name, description, text, states)."""
+        have (role, name, description, text, states); and no button named in `absent`."""
         def holds(objects):
+            if any(o["role"] == "push button" and o["name"] in absent for o in objects):
+                return False
             at = 0
             for want in wanted:
                 while at < len(objects) and any(objects[at].get(k) != v for k, v in want.items()):
@@ -1399,16 +1408,15 @@ class ScreenReader(PageTest):
                     "states": (["checked"] if i == chosen else [])
                     + (["focused"] if i == chosen else [])}
                    for i, answer in enumerate(ANSWERS)]
-        objects = self.assert_objects(
+        self.assert_objects(
             f"question {n}" + ("" if chosen is None else f", answer {chosen}"),
             {"role": "heading", "name": text("Frm4", "caption")},
             {"role": "entry", "name": QUESTIONS[n - 1], "text": QUESTIONS[n - 1],
              "states": [] if chosen is not None else ["focused"]},
             {"role": "panel", "name": QUESTIONS[n - 1]}, *answers,
             {"role": "push button", "name": EXIT},
-            *([{"role": "push button", "name": OK}] if chosen is not None else []))
-        if chosen is None:
-            self.assertNotIn(OK, [o["name"] for o in objects if o["role"] == "push button"])
+            *([{"role": "push button", "name": OK}] if chosen is not None else []),
+            absent=[OK] if chosen is None else [])
 
     def test_a_run_by_keys_is_heard_whole(self):
         self.open()
@@ -1447,13 +1455,14 @@ class ScreenReader(PageTest):
         self.keys(" ")
         self.assert_ended(0)
 
-    def assert_dialog(self, window):
-        """The window opens as a dialog heard whole, its caption, its text and the button that
-        has the focus; its objects say the same."""
-        caption, button = text(window, "caption"), text(window, "button")
-        label = " ".join(shown(text(window, "label")).split())
+    def assert_dialog(self, window, caption=None, label=None, button=None, role="dialog"):
+        """The window opens as a dialog (`role`) heard whole, its caption, its text and the
+        button that has the focus; its objects say the same."""
+        caption = caption or text(window, "caption")
+        label = " ".join((label or shown(text(window, "label"))).split())
+        button = button or text(window, "button")
         self.assert_objects(f"the window {window}",
-                            {"role": "dialog", "name": caption, "description": label},
+                            {"role": role, "name": caption, "description": label},
                             {"role": "push button", "name": button, "states": ["focused"]})
         self.hear_all(caption, label, button)
 
@@ -1466,6 +1475,49 @@ class ScreenReader(PageTest):
         self.assert_dialog("Frm2")
         self.keys(" ")
         self.hear(text("Frm1", "button"))
+
+    def assert_alert(self, said, retry, loading=False):
+        """The page says `said` (its start) as an alert, heard, with the button to try again,
+        which has the focus and is described by it: a screen reader that says only where the
+        focus went says it too. `loading`: the failure came as the page loaded."""
+        shown_text = wait_until(lambda: self.driver.execute_script(
+            "const t = document.getElementById('trouble-text');"
+            "return t.closest('[role=alert]') && !t.closest('[hidden]') && t.textContent"),
+            what="the alert")
+        self.assertTrue(shown_text.startswith(said), shown_text)
+        self.assert_objects("the button to try again", {
+            "role": "push button", "name": retry, "states": ["focused"],
+            "description": " ".join(shown_text.split())})
+        if loading and HEARD["failure as the page loads"][self.name] == "by the keys":
+            self.shift_tab()
+            self.hear(text("Frm1", "button"))
+            self.keys(Keys.TAB)
+        self.hear(shown_text)
+
+    def test_a_stopped_and_a_refused_download_are_heard_as_alerts(self):
+        go_on, = self.site.hold(shipped("express-test.wasm"))
+        self.open(ready=False)
+        self.assert_alert("Загрузка остановилась", "Попробовать ещё раз")
+        # Tried again, as the button offers, and refused.
+        go_on.set()
+        self.site.forbidden.add(shipped("express-test.wasm"))
+        self.keys(" ")
+        self.assert_alert("Не удалось загрузить тест", "Попробовать ещё раз", loading=True)
+
+    def test_the_error_report_is_heard(self):
+        self.site.forbidden.add("q.txt")
+        self.open()
+        # As a listener does, once the page is heard.
+        self.hear_loaded()
+        self.keys(" ")
+        report = self.wait_state("the report", lambda s: s["windows"] == ["error"])
+        said = self.driver.execute_script(
+            "return document.getElementById('error-text').textContent")
+        self.assertIn("q.txt", said)
+        self.assertEqual(report["focus"], "error-retry")
+        self.assert_dialog("error", caption="Ошибка", label=said, button="Попробовать ещё раз",
+                           role=HEARD["alert dialog"][self.name])
+
 
 class WebKitScreenReader(ScreenReader):
     """The same, in WebKit's MiniBrowser."""

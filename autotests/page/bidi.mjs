@@ -10,7 +10,6 @@
 //   {"script": BODY, "args": [...]}  BODY run in the page as a function of its arguments
 //   {"keys": [KEY, ...]}             each key pressed in turn, by its name ("Tab",
 //                                    "ArrowDown", " "); "Shift+Tab" holds the first down
-//   {"size": [WIDTH, HEIGHT]}        the viewport
 // answered with {"value": ...} or {"error": TEXT}. It starts by saying Firefox's process id, and
 // the end of stdin closes Firefox.
 //   node bidi.mjs PROFILE   with EXPRESS_PUPPETEER set
@@ -52,8 +51,6 @@ for await (const line of createInterface({ input: process.stdin })) {
     else if ("keys" in command)
       for (const key of command.keys)
         await press(key);
-    else if ("size" in command)
-      await page.setViewport({ width: command.size[0], height: command.size[1] });
     answer({ value: value ?? null });
   } catch (error) {
     answer({ error: String(error) });

@@ -24,7 +24,7 @@ from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
-from webpage import Browser, Firefox, Site, WebKit, wait_until  # noqa: E402
+from webpage import Browser, Firefox, Site, WebKit, puppeteer_and_firefox, wait_until  # noqa: E402
 import fixedtexts  # noqa: E402
 from fixedtexts import shown, text, texts  # noqa: E402
 
@@ -1287,12 +1287,7 @@ class FirefoxRuns(unittest.TestCase):
     with node's own test runner), against the site served here."""
 
     def test_the_runs_in_firefox(self):
-        puppeteer = os.environ.get("EXPRESS_PUPPETEER", "")
-        if not os.path.isdir(puppeteer):
-            raise AssertionError(f"puppeteer-core is missing ({puppeteer!r}): scripts/test.sh "
-                                 "--web installs it from npm")
-        if not os.path.exists("/usr/bin/firefox-esr"):
-            raise AssertionError("Firefox is missing: install the package firefox-esr")
+        puppeteer = puppeteer_and_firefox()
         site = Site(SITE)
         self.addCleanup(site.close)
         refused = Site(SITE, "forbidden")
@@ -1532,7 +1527,7 @@ class FirefoxScreenReader(ScreenReader):
 
     engine = Firefox
     name = "Firefox"
-    NAMES = {Keys.TAB: "Tab", Keys.DOWN: "ArrowDown", Keys.ENTER: "Enter"}
+    NAMES = {Keys.TAB: "Tab", Keys.DOWN: "ArrowDown"}
 
     def keys(self, *keys):
         self.browser.keys(*(self.NAMES.get(key, key) for key in keys))

@@ -533,18 +533,24 @@ class WebKit:
         self.driver.quit()
 
 
+def puppeteer_and_firefox():
+    """puppeteer-core's folder (EXPRESS_PUPPETEER), once it and Debian's Firefox are there."""
+    puppeteer = os.environ.get("EXPRESS_PUPPETEER", "")
+    if not os.path.isdir(puppeteer):
+        raise AssertionError(f"puppeteer-core is missing ({puppeteer!r}): scripts/test.sh "
+                             "--web installs it from npm")
+    if not os.path.exists("/usr/bin/firefox-esr"):
+        raise AssertionError("Firefox is missing: install the package firefox-esr")
+    return puppeteer
+
+
 class Firefox:
     """Firefox ESR, shown on the X server of DISPLAY with a profile of its own, driven by
     puppeteer-core over WebDriver BiDi (bidi.mjs): `driver` answers get() and execute_script()
     as Selenium's drivers do, and keys() presses keys by their names ("Tab", "Shift+Tab")."""
 
     def __init__(self):
-        puppeteer = os.environ.get("EXPRESS_PUPPETEER", "")
-        if not os.path.isdir(puppeteer):
-            raise AssertionError(f"puppeteer-core is missing ({puppeteer!r}): scripts/test.sh "
-                                 "--web installs it from npm")
-        if not os.path.exists("/usr/bin/firefox-esr"):
-            raise AssertionError("Firefox is missing: install the package firefox-esr")
+        puppeteer = puppeteer_and_firefox()
         if not os.environ.get("DISPLAY"):
             raise AssertionError("Firefox is shown on an X server: run under autotests/with-xvfb.sh")
         self.profile = tempfile.mkdtemp(prefix="express-firefox.")
@@ -590,9 +596,6 @@ class Firefox:
 
     def keys(self, *names):
         self._do(keys=list(names))
-
-    def resize(self, width, height):
-        self._do(size=[width, height])
 
     def close(self):
         try:

@@ -1475,11 +1475,13 @@ class ScreenReader(PageTest):
         """The page says `said` (its start) as an alert, heard, with the button to try again,
         which has the focus and is described by it: a screen reader that says only where the
         focus went says it too. `loading`: the failure came as the page loaded."""
+        # Waited for by its words: after «Попробовать ещё раз» the page before the reload may
+        # still show the failure before.
         shown_text = wait_until(lambda: self.driver.execute_script(
             "const t = document.getElementById('trouble-text');"
-            "return t.closest('[role=alert]') && !t.closest('[hidden]') && t.textContent"),
-            what="the alert")
-        self.assertTrue(shown_text.startswith(said), shown_text)
+            "return t.closest('[role=alert]') && !t.closest('[hidden]')"
+            " && t.textContent.startsWith(arguments[0]) && t.textContent", said),
+            what=f"the alert «{said}…»")
         self.assert_objects("the button to try again", {
             "role": "push button", "name": retry, "states": ["focused"],
             "description": " ".join(shown_text.split())})

@@ -83,6 +83,34 @@ function settle() {
 }
 addEventListener("resize", settle);
 document.fonts?.addEventListener("loadingdone", settle);
+// Whatever else changes a text's size after it was judged: a style sheet that an extension or a
+// bookmarklet adds, changes or takes away (spacing, a face, a size), seen as it does; and what
+// comes with no event of its own, a reader's minimum font size, which Chromium may apply only
+// after the first frame, or a rule changed in place. The probe holds a line as the texts are
+// and one in the controls' face, and its size follows theirs; it is looked at against what it
+// was, so the first look costs nothing.
+const styling = change => change.type === "attributes" || change.target.nodeName === "STYLE" ||
+  change.target.parentNode?.nodeName === "STYLE" ||
+  [...change.addedNodes, ...change.removedNodes].some(n => n.nodeName === "STYLE" || n.nodeName === "LINK");
+new MutationObserver(changes => changes.some(styling) && settle()).observe(document.documentElement, {
+  childList: true, subtree: true, characterData: true, attributeFilter: ["style", "media"] });
+const probe = $("fit-probe");
+let probed = null;
+const probeSizes = () => [...probe.children].map(line => `${line.offsetWidth}x${line.offsetHeight}`).join();
+function watchSizes() {
+  if (!probe || probed !== null || typeof ResizeObserver !== "function")
+    return;
+  probed = probeSizes();
+  const observer = new ResizeObserver(() => {
+    const now = probeSizes();
+    if (now !== probed) {
+      probed = now;
+      settle();
+    }
+  });
+  for (const line of probe.children)
+    observer.observe(line);
+}
 
 function trouble(text, canRetry = true) {
   // Told once the page has loaded: while it loads, Orca, in Firefox, says neither an alert nor
@@ -181,7 +209,10 @@ function imports(files, memory) {
       setQuestion(at, length) {
         const text = new TextDecoder("utf-16le").decode(bytes(at, 2 * length));
         question.value = text;
-        legend.textContent = text;
+        // A box that shows nothing keeps the name it had: it is the one the window goes with
+        // (after the last question, or a failure), and a field is never without its name.
+        if (text.trim())
+          legend.textContent = text;
         // The first is looked at as the window shows, once it does.
         if (!frm4.hidden)
           settle();
@@ -277,14 +308,19 @@ for (const button of document.querySelectorAll("button.end"))
 for (const button of document.querySelectorAll("button.again"))
   button.addEventListener("click", () => location.reload());
 // The start button has the focus as the page opens, as on the desktop, given as the page is
-// first drawn: asked for while the page is still being parsed, the focus would lay the page out
-// then and there, a long task on a slow phone. Not by the autofocus attribute: WebKit gives that
-// once the page has loaded, and took the focus from the button that a failure to load had
-// been given by then.
-requestAnimationFrame(() => {
-  settle();
+// first drawn, or as the test is ready if that comes first (WebKit may draw the page later):
+// asked for while the page is still being parsed, the focus would lay the page out then and
+// there, a long task on a slow phone. Not by the autofocus attribute: WebKit gives that once the
+// page has loaded, and took the focus from the button that a failure to load had been given by
+// then.
+function focusStart() {
   if (document.activeElement === document.body)
     start.focus();
+}
+requestAnimationFrame(() => {
+  settle();
+  watchSizes();
+  focusStart();
 });
 
 // The page is whole once its menu bar's script has run, or has failed to come or to match its
@@ -314,6 +350,7 @@ if (load && !load.program) {
       memory = instance.exports.memory;
       instance.exports._initialize();
       core = instance.exports;
+      focusStart();
       document.documentElement.dataset.ready = "";
       $("waiting").hidden = true;
       start.removeAttribute("aria-busy");

@@ -31,15 +31,25 @@ EXPRESS_APT_OPTIONS=(-o Acquire::http::Timeout=15 -o Acquire::https::Timeout=15
 
 # express_apt_sources [LIST PARTS]: the addresses apt fetches from, one a line, as the list of
 # sources LIST and the folder PARTS give them (the system's, /etc/apt/sources.list and
-# /etc/apt/sources.list.d/, by default).
+# /etc/apt/sources.list.d/, by default), in the one-line form (LIST, PARTS/*.list), the deb822
+# form (PARTS/*.sources) or both. Any of them may be missing, as Debian's container images have
+# no LIST: it never fails, so that a message naming them is said whole under set -e.
 express_apt_sources() {
     local list=${1:-/etc/apt/sources.list} parts=${2:-/etc/apt/sources.list.d}
+    local one_line=() deb822=() file
+    for file in "$list" "$parts"/*.list; do
+        [ ! -f "$file" ] || one_line+=("$file")
+    done
+    for file in "$parts"/*.sources; do
+        [ ! -f "$file" ] || deb822+=("$file")
+    done
     {
-        sed -n 's/^deb\(-src\)\{0,1\} \(\[[^]]*\] \)\{0,1\}\([^ ]*\) .*/\3/p' "$list" 2>/dev/null
-        cat "$parts"/*.sources 2>/dev/null | sed -n 's/^URIs:[[:space:]]*//p' | tr ' ' '\n'
-        sed -n 's/^deb\(-src\)\{0,1\} \(\[[^]]*\] \)\{0,1\}\([^ ]*\) .*/\3/p' \
-            "$parts"/*.list 2>/dev/null
-    } | grep . | sort -u
+        [ ${#one_line[@]} -eq 0 ] ||
+            sed -n 's/^deb\(-src\)\{0,1\}[[:space:]]\{1,\}\(\[[^]]*\][[:space:]]\{1,\}\)\{0,1\}\([^[:space:]]*\).*/\3/p' \
+                "${one_line[@]}"
+        [ ${#deb822[@]} -eq 0 ] ||
+            sed -n 's/^URIs:[[:space:]]*//p' "${deb822[@]}" | tr -s ' \t' '\n\n'
+    } | { grep . || true; } | sort -u
 }
 
 # express_apt_fetch_failed WHAT LOG [LIST PARTS]: when apt's words in LOG say a download failed,
@@ -55,7 +65,8 @@ express_apt_fetch_failed() {
         echo "Источники apt:"
         express_apt_sources "$@" | sed 's/^/  /'
         echo "Что сказал apt:"
-        grep -E '^(E|W|Err):|^  ' "$log" | grep -v 'unsandboxed' | tail -n 8 | sed 's/^/  /'
+        { grep -E '^(E|W|Err):|^  ' "$log" || true; } | { grep -v 'unsandboxed' || true; } |
+            tail -n 8 | sed 's/^/  /'
         echo "Проверьте связь с ними (или выберите другое зеркало в /etc/apt/sources.list.d/)" \
             "и запустите ту же команду ещё раз: что уже скачано, второй раз не скачивается."
     } >&2
@@ -87,14 +98,15 @@ express_install_missing() {
         DEBIAN_FRONTEND=noninteractive apt-get "${EXPRESS_APT_OPTIONS[@]}" --error-on=any \
         update -qq || rc=$?
     if [ $rc -ne 0 ]; then
-        express_apt_fetch_failed "списки пакетов (apt-get update)" "$log"
+        express_apt_fetch_failed "списки пакетов (apt-get update)" "$log" || true
         rm -f "$log"
         return $rc
     fi
     EXPRESS_APT_SAID=$log express_apt_wait "${sudo[@]}" env LC_ALL=C \
         DEBIAN_FRONTEND=noninteractive apt-get "${EXPRESS_APT_OPTIONS[@]}" install -y -qq \
         --no-install-recommends "${missing[@]}" || rc=$?
-    [ $rc -ne 0 ] && express_apt_fetch_failed "пакеты (apt-get install ${missing[*]})" "$log"
+    [ $rc -eq 0 ] || express_apt_fetch_failed "пакеты (apt-get install ${missing[*]})" "$log" ||
+        true
     rm -f "$log"
     return $rc
 }

@@ -569,7 +569,9 @@ class Readers(PageTest):
     grows the narrow layout's texts and targets with it, and the wide layout's windows whole,
     with the same line breaks; with no setting of theirs the wide layout stays."""
 
-    LAYOUTS = {"narrow": (390, 844), "wide": (1280, 900)}
+    # A phone, a wide desktop window, and a common laptop's, where a reader's 24 px makes the
+    # wide windows larger than the viewport.
+    LAYOUTS = {"narrow": (390, 844), "wide": (1280, 900), "laptop": (1024, 768)}
 
     def judged(self):
         """Waits for the page to have judged whether its texts fit: a text that did not is
@@ -689,6 +691,88 @@ class Readers(PageTest):
                                              look=legible).items():
             with self.subTest(layout="narrow", window=where):
                 self.assertEqual(seen["lost"], [])
+
+    def test_a_wide_window_larger_than_the_viewport_goes_narrow(self):
+        def whole(where):
+            # From the page's top, where a narrow page that scrolled to About is whole.
+            wider, cut = self.driver.execute_script("scrollTo(0, 0);" + Widths.FITS)
+            self.assertEqual(cut, [], f"{where}: a window cut off")
+            self.assertLessEqual(wider, 0, f"{where}: wider than the viewport")
+
+        for where, seen in self.every_window(fonts={"default": 24}, layout="laptop",
+                                             look=whole).items():
+            with self.subTest(window=where):
+                self.assertEqual(seen["lost"], [])
+
+    def opened(self, fonts=None, layout="wide"):
+        """The start window in a browser of the test's own with the reader's fonts, judged."""
+        own = self.browser, self.driver
+        browser = Browser(fonts=fonts)
+        self.addCleanup(lambda: setattr(self, "browser", own[0]) or setattr(self, "driver", own[1]))
+        self.addCleanup(browser.close)
+        self.browser, self.driver = browser, browser.driver
+        self.resize(*self.LAYOUTS[layout])
+        browser.cdp("Page.setBypassCSP", enabled=True)
+        self.open()
+        self.judged()
+
+    def resize(self, width, height):
+        self.browser.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=1, mobile=False)
+
+    def test_a_style_put_in_after_load_is_judged_again(self):
+        # As WCAG's own test for SC 1.4.12 (a bookmarklet) puts its spacing in, or a reader
+        # switches on an extension, on a page already open; a style that makes only the texts
+        # of several lines taller, whose buttons still fit; one for a text of the page alone.
+        for what, style in (
+                ("text spacing", "* { line-height: 1.5 !important; letter-spacing: 0.12em "
+                                 "!important; word-spacing: 0.16em !important; } "
+                                 "p { margin-bottom: 2em !important; }"),
+                ("taller lines", "p { line-height: 2 !important; }"),
+                # A reader's own style for this site, as Stylus keeps one: its texts larger.
+                ("the site's text larger", "#Frm1 .text { font-size: 1.25rem !important; }")):
+            with self.subTest(style=what):
+                self.opened()
+                self.assertTrue(self.wide_kept())
+                self.driver.execute_script(
+                    "const s = document.createElement('style'); s.id = 'reader';"
+                    "s.textContent = arguments[0]; document.head.appendChild(s)", style)
+                self.judged()
+                self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
+                self.assertFalse(self.wide_kept())
+                # Switched off again: the wide layout comes back.
+                self.driver.execute_script("document.getElementById('reader').remove()")
+                self.judged()
+                self.assertTrue(self.wide_kept())
+                self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
+
+    def test_a_viewport_that_changes_is_judged_again(self):
+        # Opened too small for the wide layout, at a minimum size that its texts outgrow;
+        # then made large enough, and small and large again.
+        self.opened(fonts={"minimum": 20}, layout="narrow")
+        for width, height in ((1280, 900), (600, 800), (1280, 900)):
+            with self.subTest(viewport=f"{width} x {height}"):
+                self.resize(width, height)
+                self.judged()
+                self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
+                self.assertFalse(self.wide_kept())
+
+    def test_going_narrow_keeps_the_reader_where_they_were(self):
+        # The narrow layout the page chose at a wide viewport, longer than the viewport; the
+        # page judges again as the viewport changes, trying the wide layout first, unseen.
+        self.opened(fonts={"minimum": 20}, layout="wide")
+        self.resize(1280, 480)
+        self.judged()
+        self.click("Frm1-Cmd1")
+        self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+        self.judged()
+        self.assertFalse(self.wide_kept())
+        at = self.driver.execute_script("scrollTo(0, innerHeight); return scrollY")
+        self.assertGreater(at, 20, "the narrow layout is hardly longer than the viewport")
+        self.resize(1300, 480)
+        self.judged()
+        self.assertFalse(self.wide_kept())
+        self.assertEqual(self.driver.execute_script("return scrollY"), at)
 
     def test_no_text_is_lost_with_a_readers_minimum_size_or_spacing(self):
         for setting, options in (("minimum 20 px", {"fonts": {"minimum": 20}}),
@@ -1178,6 +1262,33 @@ class Faces(PageTest):
                     self.assertEqual(asked, faces)
                     self.assertEqual(used, [(family, True), (family, True)])
                 self.click(verdict["focus"])
+
+    def test_a_face_that_comes_late_is_waited_for(self):
+        # The page's faces held back on the way, as on a slow network: the face that stands in
+        # for them meanwhile is wider, and the start window's texts outgrow their places in it.
+        # The page waits for its own before it judges, and the wide layout stays.
+        own = self.browser, self.driver
+        browser = Browser(phone_fonts=True, waits_for_load=False)
+        self.addCleanup(lambda: setattr(self, "browser", own[0]) or setattr(self, "driver", own[1]))
+        self.addCleanup(browser.close)
+        self.browser, self.driver = browser, browser.driver
+        faces = [shipped("serif.woff2"), shipped("serif-bold-italic.woff2")]
+        go_on = [self.site.hold(face)[0] for face in faces]
+        browser.driver.get(self.site.origin + "/index.html")
+        wait_until(lambda: "/" + faces[0] in self.site.requests(), what="the face asked for")
+        for _ in range(3):
+            browser.driver.execute_script("return new Promise(r => requestAnimationFrame("
+                                          "() => requestAnimationFrame(r)))")
+        waiting = self.driver.execute_script(
+            "return ['fitting' in document.documentElement.dataset, document.fonts.status]")
+        self.assertEqual(waiting, [True, "loading"])
+        self.assertTrue(Readers.wide_kept(self), "narrow before the face came")
+        for go in go_on:
+            go.set()
+        Readers.judged(self)
+        self.assertTrue(Readers.wide_kept(self), "narrow once the face came")
+        self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
+        self.assertEqual(self.font_of("#Frm1-Lbl1")[1], True)
 
     def font_of(self, selector):
         """The face the text of the element is drawn in, and whether it is one the page

@@ -4,6 +4,8 @@
 
 """scripts/deps.sh against a busy package manager: a stand-in for apt-get that finds the lock
 held for some tries, then not; one whose lock never comes; one that fails for another reason.
+And the message of a download that failed, whole under set -euo pipefail, as the scripts run,
+with apt's sources in the one-line form, the deb822 form, both or neither.
 
 python3 tst_deps.py DEPS_SH [unittest options]"""
 
@@ -65,6 +67,54 @@ class AptWait(unittest.TestCase):
         self.assertEqual((rc, calls), (100, 1), said)
         self.assertIn("Unable to locate package nosuch", said)
         self.assertNotIn("Жду", said)
+
+
+ONE_LINE = "deb http://one.example/debian bookworm main\n# deb http://commented.example/ x y\n" \
+           "deb-src [signed-by=/k.gpg] http://one-src.example/debian bookworm main\n"
+DEB822 = "Types: deb\nURIs: http://a.example/debian http://b.example/debian\n" \
+         "Suites: bookworm\nComponents: main\n"
+APT_SAID = "Err:1 http://a.example/debian bookworm InRelease\n" \
+           "  Could not connect to a.example:80 (127.0.0.1). - connect (111: Connection refused)\n" \
+           "E: Failed to fetch http://a.example/debian/dists/bookworm/InRelease\n"
+
+
+class FetchFailed(unittest.TestCase):
+    def said(self, sources_list, parts):
+        folder = tempfile.mkdtemp(prefix="express-deps.")
+        self.addCleanup(subprocess.run, ["rm", "-rf", folder])
+        os.mkdir(os.path.join(folder, "parts"))
+        if sources_list is not None:
+            with open(os.path.join(folder, "sources.list"), "w") as f:
+                f.write(sources_list)
+        for name, text in parts.items():
+            with open(os.path.join(folder, "parts", name), "w") as f:
+                f.write(text)
+        with open(os.path.join(folder, "log"), "w") as f:
+            f.write(APT_SAID)
+        done = subprocess.run(
+            ["bash", "-c", f'set -euo pipefail; source "{DEPS}"; cd "{folder}"; '
+             'express_apt_fetch_failed "списки" log sources.list parts; echo "rc=$?"'],
+            capture_output=True, text=True, timeout=60)
+        return done.returncode, done.stdout, done.stderr
+
+    def test_the_message_is_whole_with_sources_in_either_form(self):
+        one = ["http://one.example/debian", "http://one-src.example/debian"]
+        deb822 = ["http://a.example/debian", "http://b.example/debian"]
+        for form, sources_list, parts, named in (
+                ("one-line", ONE_LINE, {}, one),
+                ("one-line in parts", None, {"mirror.list": ONE_LINE}, one),
+                ("deb822 alone", None, {"debian.sources": DEB822}, deb822),
+                ("both", ONE_LINE, {"debian.sources": DEB822}, one + deb822),
+                ("neither", None, {}, [])):
+            with self.subTest(form=form):
+                rc, out, said = self.said(sources_list, parts)
+                self.assertEqual((rc, out), (0, "rc=0\n"), said)
+                listed = said.split("Источники apt:\n")[1].split("Что сказал apt:")[0]
+                self.assertEqual(sorted(listed.split()), sorted(named), said)
+                self.assertNotIn("commented.example", said)
+                self.assertIn("Connection refused", said)
+                self.assertIn("E: Failed to fetch", said)
+                self.assertIn("запустите ту же команду ещё раз", said)
 
 
 if __name__ == "__main__":

@@ -130,6 +130,14 @@ class StalledMirror(unittest.TestCase):
             'mkdir -p "$EXPRESS_QT_CACHE/src" && '
             f'express_qt_fetch_source "{cls.version}" "$EXPRESS_QT_CACHE/src"',
             {"EXPRESS_QT_CACHE": os.path.join(cls.cache, "qt")})
+        # As a fresh machine meets it first: a package missing, and the system's own sources,
+        # in whatever form it has them (only deb822 in Debian's container images), under the
+        # scripts' own set -euo pipefail; apt's lists and cache the test's own, and empty.
+        cls.install = Stalled(
+            {host_of(s) for s in cls.sources},
+            'set -euo pipefail; mount -t tmpfs tmpfs /var/lib/apt/lists; '
+            'mount -t tmpfs tmpfs /var/cache/apt; source "$EXPRESS_SCRIPTS/deps.sh"; '
+            'express_install_missing express-test-no-such-package')
         cls.npm = Stalled(
             {host_of(cls.registry)},
             'source "$EXPRESS_SCRIPTS/deps.sh" && source "$EXPRESS_SCRIPTS/npm.sh" && '
@@ -139,7 +147,7 @@ class StalledMirror(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        for step in (cls.qt, cls.npm):
+        for step in (cls.qt, cls.install, cls.npm):
             step.stop()
         subprocess.run(["rm", "-rf", cls.cache])
 
@@ -154,6 +162,18 @@ class StalledMirror(unittest.TestCase):
             self.assertIn(source, said)
         self.assertIn("запустите ту же команду ещё раз", said)
         self.assertFalse(os.listdir(os.path.join(self.cache, "qt", "src")))
+
+    def test_a_missing_package_on_a_fresh_machine_gives_up_and_says_why(self):
+        rc, said, took = self.install.result(self, bound=300)
+        # apt's own status, not the shell's for a step of the message that failed.
+        self.assertEqual(rc, 100, said)
+        self.assertLess(took, 300, said)
+        self.assertIn("Не удалось скачать списки пакетов (apt-get update)", said)
+        message = said.split("Источники apt:\n")[-1]
+        for source in self.sources:
+            self.assertIn(source, message.split("Что сказал apt:")[0])
+        self.assertRegex(message.split("Что сказал apt:")[1], r"(E|W|Err):")
+        self.assertIn("запустите ту же команду ещё раз", message)
 
     def test_a_tool_from_npm_gives_up_and_says_why(self):
         # The whole install's bound, and a little for npm to end once told to.

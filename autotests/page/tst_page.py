@@ -1182,11 +1182,31 @@ class Accessibility(PageTest):
             with self.subTest(verdict=name):
                 self.open()
                 self.click("Frm1-Cmd1")
-                verdict = self.answer_all(total, self.answer, lambda: self.click("Frm4-Cmd4"))
+                last = iter(range(1, 21))
+                verdict = self.answer_all(total, self.answer, lambda: self.confirm_held(
+                    next(last) == 20))
+                self.assertEqual(self.state()["windows"], [name])
                 self.assert_clean(name)
         self.click(verdict["focus"])
         self.assert_ended(0)
         self.assert_clean("the end of the run")
+
+    def confirm_held(self, last):
+        """«Ок»; after the last question, the page's timers held as it goes to the verdict, so
+        that axe looks while the window it leaves still stays for the screen reader."""
+        if not last:
+            self.click("Frm4-Cmd4")
+            return
+        self.driver.execute_script(
+            "window.__held = []; window.__setTimeout = setTimeout;"
+            "window.setTimeout = (f, ms) => __held.push([f, ms]);")
+        self.click("Frm4-Cmd4")
+        # Only what the press set is held: axe has timers of its own.
+        self.assertTrue(self.driver.execute_script(
+            "window.setTimeout = __setTimeout;"
+            "return !!document.querySelector('#Frm4.leaving')"), "the test window left at once")
+        self.assert_clean("a verdict as it opens")
+        self.driver.execute_script("__held.forEach(([f, ms]) => setTimeout(f, ms));")
 
     def test_the_page_says_the_language_of_its_texts(self):
         # A screen reader picks its voice by it: the texts are Russian, whatever the browser's.

@@ -13,10 +13,9 @@ const $ = id => document.getElementById(id);
 const frm1 = $("Frm1");
 const frm4 = $("Frm4");
 const start = $("Frm1-Cmd1");
-const question = $("Frm4-Text1");
-const legend = $("question");
+let question = $("Frm4-Text1");
 const ok = $("Frm4-Cmd4");
-const answers = frm4.querySelectorAll("input[type=radio]");
+let group = $("Frm4-answers");
 
 // What the page tells whoever drives it: the status the run ended with, as the desktop
 // program's exit status (0: by the user, 1: no questions, 2: a failure).
@@ -208,17 +207,28 @@ function imports(files, memory) {
     page: {
       setQuestion(at, length) {
         const text = new TextDecoder("utf-16le").decode(bytes(at, 2 * length));
+        // Each question comes in a box and a group of answers made anew, as the focus comes
+        // back to the box after «Ок»: Orca, in WebKit, says nothing of a focus that comes back
+        // to the box it last had its caret in, and names a group it has seen with its first
+        // name too; objects it has not seen are ones it tells of as they are.
+        if (!frm4.hidden && text.trim()) {
+          [question, group] = [question, group].map(old => {
+            const made = old.cloneNode(true);
+            old.replaceWith(made);
+            return made;
+          });
+        }
         question.value = text;
         // A box that shows nothing keeps the name it had: it is the one the window goes with
         // (after the last question, or a failure), and a field is never without its name.
         if (text.trim())
-          legend.textContent = text;
+          group.querySelector("legend").textContent = text;
         // The first is looked at as the window shows, once it does.
         if (!frm4.hidden)
           settle();
       },
       clearAnswers() {
-        for (const radio of answers)
+        for (const radio of group.querySelectorAll("input[type=radio]"))
           radio.checked = false;
       },
       setOkVisible(visible) {
@@ -293,8 +303,9 @@ if (location.hash === "#test") {
   history.replaceState(null, "", location.pathname + location.search);
   pressStart();
 }
-for (const radio of answers)
-  radio.addEventListener("change", () => radio.checked && core.choose(Number(radio.value)));
+// The answers' groups come and go: their events are taken where they pass.
+frm4.addEventListener("change", ({ target }) =>
+  target.type === "radio" && target.checked && core.choose(Number(target.value)));
 // Where the run goes on, the focus goes back to the question, wherever the press left it; where
 // it has come to its end, the focus is in the verdict or the report, while the test window
 // still goes.

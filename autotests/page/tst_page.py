@@ -1448,13 +1448,6 @@ HEARD = {
     "load": {"Chromium": ["Finished loading " + text("Frm1", "caption"), "Page has"],
              "Firefox": ["Finished loading " + text("Frm1", "caption"), "Page has"],
              "WebKit": []},
-    # Where the next question is heard after «Ок»: as the focus comes back to its box, or, in
-    # WebKit, as the keys go into its answers, whose group it names. Orca's script for WebKitGTK
-    # keeps the box as the place of its caret from the question before (the answers and the
-    # buttons have none) and says nothing of a focus that comes back to it; the tree has the
-    # focus on the box, named by the new question (checked at each step).
-    "next question": {"Chromium": "with its box", "Firefox": "with its box",
-                      "WebKit": "with its answers"},
     # A failure that comes as the page loads (a refused download): told as the focus comes to
     # the button to try again, or, in Firefox, where Orca tells of the load and not always of
     # a focus given meanwhile, once the reader's keys come back to the button (Shift+Tab, Tab).
@@ -1558,14 +1551,17 @@ class ScreenReader(PageTest):
         self.keys(" ")
         # As a user listens: each step once Orca has said where the keys went.
         for n, score in enumerate(answers_for(46), start=1):
-            with_box = n == 1 or HEARD["next question"][self.name] == "with its box"
-            if with_box:
-                self.hear(QUESTIONS[n - 1])
+            # In every engine as the focus comes back to the box, made anew for each question.
+            since = self.heard
+            self.hear(QUESTIONS[n - 1])
             self.assert_question(n)
             self.keys(Keys.TAB)
-            if not with_box:
-                self.hear(QUESTIONS[n - 1])
             self.hear(ANSWERS[0], "not selected")
+            # Nothing of another question with it (WebKit's Orca named a group it had seen by
+            # its first question too).
+            said = self.orca.said()[since:self.heard + 1]
+            self.assertEqual([q for q in QUESTIONS if q != QUESTIONS[n - 1]
+                              and any(q in utterance for utterance in said)], [], said)
             self.keys(*[Keys.DOWN] * score, " ")
             if score:
                 self.hear(ANSWERS[score], "selected")

@@ -84,9 +84,10 @@ elif [ "$mode" = web ]; then
     # The browsers (Chromium with its driver, Firefox, WebKit's MiniBrowser under an X server of
     # the test's own), the servers, and Orca's run (from the plain suite's packages).
     # openssl and libnss3-tools: the https tests' own CA, and a browser that trusts it.
+    # unzip: the zip unpacked as a host does.
     express_install_missing chromium chromium-driver python3-selenium nginx \
         libnginx-mod-http-brotli-static apache2 webkit2gtk-driver xvfb firefox-esr openssl \
-        libnss3-tools iproute2 "${EXPRESS_WEB_PACKAGES[@]}"
+        libnss3-tools iproute2 unzip "${EXPRESS_WEB_PACKAGES[@]}"
     # The native build runs the browser tests, and its qfile makes the site's sample questions.
     build="$EXPRESS_ROOT/build"
     source "$EXPRESS_ROOT/scripts/npm.sh"

@@ -71,6 +71,21 @@ class Hosting(unittest.TestCase):
             notices = z.read(next(n for n in z.namelist()
                                   if n.endswith("THIRD-PARTY-NOTICES.txt"))).decode("utf-8")
         self.assertIn(b"GNU GENERAL PUBLIC LICENSE", licence)
+        # Unpacked as a host does, by Info-ZIP's unzip, each file readable by the web server's
+        # own user (www-data), and each folder open to it: unzip gives an entry the mode it
+        # carries, and one without 0600.
+        unpacked = tempfile.mkdtemp(prefix="express-web-unzip.")
+        self.addCleanup(shutil.rmtree, unpacked, True)
+        subprocess.run(["sh", "-c", 'umask 022 && unzip -q "$0" -d "$1"',
+                        os.path.join(folder, zips[0]), unpacked], check=True)
+        closed = []
+        for top, dirs, files in os.walk(unpacked):
+            for name, bits in [(d, 0o005) for d in dirs] + [(f, 0o004) for f in files]:
+                mode = os.stat(os.path.join(top, name)).st_mode
+                if mode & bits != bits:
+                    closed.append(f"{os.path.relpath(os.path.join(top, name), unpacked)} "
+                                  f"{oct(mode & 0o777)}")
+        self.assertEqual(closed, [])
         # What it carries of others': emscripten's runtime and the libraries it links, and the
         # faces, cut down and renamed, each with its licence.
         for part in ("The Emscripten Authors", "system/lib/libc/musl/*", "LLVM Exceptions",

@@ -7,6 +7,7 @@
 debug log, as autotests/tst_screenreader does."""
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -83,6 +84,22 @@ class Orca:
                     current = None
                     break
         return out
+
+    def logged(self):
+        """How far Orca's log has come: a place to look from with wait_focus."""
+        with self.mutex:
+            return len(self.text)
+
+    def wait_focus(self, name, since):
+        """Waits until Orca, since log place `since`, has handled an event with its focus on
+        an object named `name`, whether it said so or not."""
+        wanted = re.compile(r"locusOfFocus: \[[^]|]*\| " + re.escape(name) + r"\]")
+
+        def found():
+            with self.mutex:
+                return wanted.search(self.text[since:].decode("utf-8", "replace"))
+
+        wait_until(found, timeout=60, what=f"Orca's focus on «{name}»")
 
     def wait_said(self, text, since=0):
         """Waits until Orca has said, since utterance `since`, something holding `text`;

@@ -1449,8 +1449,10 @@ HEARD = {
              "Firefox": ["Finished loading " + text("Frm1", "caption"), "Page has"],
              "WebKit": []},
     # A failure that comes as the page loads (a refused download): told as the focus comes to
-    # the button to try again, or, in Firefox, where Orca tells of the load and not always of
-    # a focus given meanwhile, once the reader's keys come back to the button (Shift+Tab, Tab).
+    # the button to try again, or, in Firefox, once the reader's keys come back to the button
+    # (Shift+Tab, Tab). There Orca takes a focus given while the page loads without a word, as
+    # the focus of a page newly opened, and tells of it as the load ends: the start button's,
+    # given as the page is first drawn, where the failure has moved it since.
     "failure as the page loads": {"Chromium": "as it comes", "Firefox": "by the keys",
                                   "WebKit": "as it comes"},
     # The error report's role, an alert that takes the focus (alertdialog), in each tree.
@@ -1613,8 +1615,15 @@ class ScreenReader(PageTest):
             "role": "push button", "name": retry, "states": ["focused"],
             "description": " ".join(shown_text.split())})
         if loading and HEARD["failure as the page loads"][self.name] == "by the keys":
+            # As a listener does, once the page is heard loaded; then back and forth, forth once
+            # Orca has the focus back: Orca may have taken the focus the page gave as it loaded
+            # for its own without a word, and a focus that another follows before it looks is
+            # passed over.
+            self.hear(HEARD["load"][self.name][0])
+            since = self.orca.logged()
             self.shift_tab()
-            self.hear(text("Frm1", "button"))
+            self.wait_state("the start button", lambda s: s["focus"] == "Frm1-Cmd1")
+            self.orca.wait_focus(text("Frm1", "button"), since)
             self.keys(Keys.TAB)
         self.hear(shown_text)
 

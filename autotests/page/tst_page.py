@@ -797,6 +797,136 @@ return Object.fromEntries(arguments[0].map(id => {
 }));"""
 
 
+with open(os.path.join(HERE, "contrast.js"), encoding="utf-8") as f:
+    _CONTRAST = f.read()
+
+
+class Schemes(PageTest):
+    """The reader's colour scheme. Dark: a dark desk and dark windows in both layouts, every
+    text at least 7:1 against what lies behind it, on nothing brighter than a luminance of 0.2,
+    every border and focus ring at least 3:1 (contrast.js); axe finds nothing; forced colours
+    win over it. Light, or none asked for: the page as it was, pixel for pixel."""
+
+    LAYOUTS = {"wide": (1024, 768), "narrow": (390, 844)}
+    # The dark scheme's own colours, none of which forced colours leave.
+    DARK = ["rgb(18, 38, 58)", "rgb(32, 32, 32)", "rgb(51, 51, 51)", "rgb(240, 240, 240)",
+            "rgb(17, 17, 17)", "rgb(59, 59, 59)"]
+
+    def scheme(self, value, forced=False):
+        features = [{"name": "prefers-color-scheme", "value": value}] if value else []
+        if forced:
+            features.append({"name": "forced-colors", "value": "active"})
+        self.browser.cdp("Emulation.setEmulatedMedia", features=features)
+
+    def press(self, id):
+        # By the page's own click, not the pointer's: the focus then shows as from the keys.
+        self.driver.execute_script("document.getElementById(arguments[0]).click()", id)
+
+    def every_window(self, look):
+        """look(where) in each window and state: the start window, its menu, About, a question
+        with its answer, each verdict, the end, the error report and a refused download."""
+        self.open()
+        look("Frm1")
+        self.press("mnuTestSpravka")
+        self.wait_state("the menu", lambda s: s["menu"])
+        look("the menu")
+        self.press("mnuTestSpravkaProgramm")
+        self.wait_state("About", lambda s: "Frm2" in s["windows"])
+        look("Frm2")
+        self.press("Frm2-Cmd1")
+        for total, verdict in ((10, "Frm8"), (30, "Frm5"), (60, "Frm6"), (90, "Frm7")):
+            if verdict != "Frm8":
+                self.open()
+            self.press("Frm1-Cmd1")
+            self.wait_state("question 1", lambda s: s["windows"] == ["Frm4"])
+            for n, score in enumerate(answers_for(total), start=1):
+                Readers.answer(self, score)
+                self.wait_state("Ок", lambda s: s["ok"])
+                if n == 1 and verdict == "Frm8":
+                    look("Frm4")
+                self.press("Frm4-Cmd4")
+            self.wait_state(verdict, lambda s: s["windows"] == [verdict])
+            look(verdict)
+        self.press("Frm7-Cmd1")
+        self.wait_state("the end", lambda s: s["windows"] == ["ended"])
+        look("the end")
+        self.site.forbidden.add("q.txt")
+        self.open()
+        self.press("Frm1-Cmd1")
+        self.wait_state("the report", lambda s: s["windows"] == ["error"])
+        look("error")
+        self.site.forbidden.clear()
+        self.browser.cdp("Network.clearBrowserCache")
+        self.site.forbidden.add(shipped("express-test.wasm"))
+        self.open(ready=False)
+        self.wait_state("the refusal", lambda s: s["focus"] == "retry")
+        look("a refused download")
+        self.site.forbidden.clear()
+
+    def test_the_dark_scheme_in_every_window(self):
+        self.axe, self.RULES = axe_core(), Accessibility.RULES
+        self.scheme("dark")
+        for layout, (width, height) in self.LAYOUTS.items():
+            Phone.emulate(self, width, height, touch=False, scale=1)
+            table = []
+
+            def look(where):
+                self.assertEqual(self.driver.execute_script(
+                    "return getComputedStyle(document.documentElement).colorScheme"), "dark")
+                seen = self.driver.execute_script(_CONTRAST)
+                with self.subTest(layout=layout, window=where):
+                    self.assertEqual([t for t in seen["texts"] if t[1] < 7 or t[2] > 0.2], [])
+                    self.assertEqual([b for b in seen["borders"] if b[1] < 3], [])
+                    self.assertEqual([r for r in seen["rings"] if r[1] == "none" or r[2] < 2
+                                      or r[3] < 3], [])
+                table.append((where, min(t[1] for t in seen["texts"]),
+                              max(t[2] for t in seen["texts"]),
+                              min((b[1] for b in seen["borders"]), default=None),
+                              min((r[3] for r in seen["rings"]), default=None)))
+                Accessibility.assert_clean(self, f"{where}, dark, {layout}")
+                if layout == "wide" or where in ("Frm1", "Frm4"):
+                    self.shoot(f"dark-{layout}-{where.replace(' ', '-')}")
+
+            self.every_window(look)
+            for row in table:
+                print(f"dark, {layout}: {row[0]}: texts at least {row[1]}:1 on at most "
+                      f"{row[2]}; borders at least {row[3]}:1; focus at least {row[4]}:1",
+                      flush=True)
+
+    def test_forced_colours_win_over_the_dark_scheme(self):
+        self.scheme("dark", forced=True)
+        for layout, (width, height) in self.LAYOUTS.items():
+            Phone.emulate(self, width, height, touch=False, scale=1)
+
+            def look(where):
+                colours = self.driver.execute_script(
+                    "return [...document.querySelectorAll('html, .window, .window *')]"
+                    ".flatMap(e => [getComputedStyle(e).backgroundColor, getComputedStyle(e).color])")
+                with self.subTest(layout=layout, window=where):
+                    self.assertEqual(sorted(set(colours) & set(self.DARK)), [])
+
+            self.every_window(look)
+
+    def test_light_and_none_asked_for_are_the_same_to_the_pixel(self):
+        for layout, (width, height) in self.LAYOUTS.items():
+            shots = {}
+            for value in (None, "light"):
+                self.scheme(value)
+                Phone.emulate(self, width, height, touch=False, scale=1)
+
+                def look(where):
+                    # No caret, which blinks.
+                    self.driver.execute_script(
+                        "document.activeElement?.matches('input[type=text]') && "
+                        "document.activeElement.blur()")
+                    shots.setdefault(where, []).append(self.driver.get_screenshot_as_png())
+
+                self.every_window(look)
+            for where, (none, light) in shots.items():
+                with self.subTest(layout=layout, window=where):
+                    self.assertTrue(none == light, "not the same pixels")
+
+
 class Focus(PageTest):
     """Where the keys put the focus, it can be seen (WCAG 2.4.7), in both layouts: each control
     reached by keys looks otherwise than it does without the focus."""
@@ -1140,6 +1270,15 @@ class Privacy(PageTest):
         self.assertTrue(any("style-src" in m for m in refused), refused)
 
 
+def axe_core():
+    axe = os.environ.get("EXPRESS_AXE", "")
+    if not os.path.isfile(axe):
+        raise AssertionError(f"axe-core is missing ({axe!r}): scripts/test.sh --web "
+                             "installs it from npm")
+    with open(axe, encoding="utf-8") as f:
+        return f.read()
+
+
 class Accessibility(PageTest):
     """axe-core (pinned, from npm) finds nothing in any window or state of the page."""
 
@@ -1147,12 +1286,7 @@ class Accessibility(PageTest):
 
     def setUp(self):
         super().setUp()
-        axe = os.environ.get("EXPRESS_AXE", "")
-        if not os.path.isfile(axe):
-            raise AssertionError(f"axe-core is missing ({axe!r}): scripts/test.sh --web "
-                                 "installs it from npm")
-        with open(axe, encoding="utf-8") as f:
-            self.axe = f.read()
+        self.axe = axe_core()
 
     def assert_clean(self, state):
         self.driver.execute_script(self.axe)

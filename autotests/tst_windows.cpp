@@ -926,8 +926,12 @@ void TestWindows::textsAreLegible()
     QFETCH(QPalette, palette);
     const QPalette saved = QApplication::palette();
     QApplication::setPalette(palette);
+    // The change reaches the windows already shown (the start window) as an event, as a
+    // desktop's change of theme does.
+    QCoreApplication::processEvents();
     double lowest = 21;
     for (QWidget* window : allWindows()) {
+        double lowestHere = 21;
         QList<QWidget*> texts;
         for (QLabel* l : window->findChildren<QLabel*>())
             texts << l;
@@ -947,10 +951,12 @@ void TestWindows::textsAreLegible()
             const QColor fg = p.color(fgRole), bg = p.color(bgRole);
             const double ratio = contrast(fg, bg);
             lowest = qMin(lowest, ratio);
+            lowestHere = qMin(lowestHere, ratio);
             QVERIFY2(ratio >= 4.5, qPrintable(QString("%1.%2: %3:1")
                                                   .arg(window->objectName(), w->objectName())
                                                   .arg(ratio, 0, 'f', 2)));
         }
+        qInfo("%s: its texts at least %.2f:1", qPrintable(window->objectName()), lowestHere);
     }
     qInfo("lowest contrast: %.2f:1", lowest);
     QApplication::setPalette(saved);

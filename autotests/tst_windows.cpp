@@ -935,8 +935,10 @@ void TestWindows::textsAreLegible()
         QList<QWidget*> texts;
         for (QLabel* l : window->findChildren<QLabel*>())
             texts << l;
+        // Not Qt's own parts, which draw no text (the menu bar's arrow for items that overflow).
         for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            texts << b;
+            if (!b->objectName().startsWith("qt_"))
+                texts << b;
         for (QLineEdit* e : window->findChildren<QLineEdit*>())
             texts << e;
         for (QWidget* w : texts) {

@@ -88,27 +88,16 @@ document.fonts?.addEventListener("loadingdone", settle);
 // after the first frame, or a rule changed in place. The probe holds a line as the texts are
 // and one in the controls' face, and its size follows theirs; it is looked at against what it
 // was, so the first look costs nothing.
-const styling = change => change.type === "attributes" || change.target.nodeName === "STYLE" ||
-  change.target.parentNode?.nodeName === "STYLE" ||
-  [...change.addedNodes, ...change.removedNodes].some(n => n.nodeName === "STYLE" || n.nodeName === "LINK");
+const styling = ({ type, target, addedNodes, removedNodes }) => type === "attributes" ||
+  [target, target.parentNode, ...addedNodes, ...removedNodes].some(n => /^(STYLE|LINK)$/.test(n?.nodeName));
 new MutationObserver(changes => changes.some(styling) && settle()).observe(document.documentElement, {
   childList: true, subtree: true, characterData: true, attributeFilter: ["style", "media"] });
 const probe = $("fit-probe");
-let probed = null;
-const probeSizes = () => [...probe.children].map(line => `${line.offsetWidth}x${line.offsetHeight}`).join();
+const probeSize = () => `${probe.offsetWidth}x${probe.offsetHeight}`;
+let probed;
 function watchSizes() {
-  if (!probe || probed !== null || typeof ResizeObserver !== "function")
-    return;
-  probed = probeSizes();
-  const observer = new ResizeObserver(() => {
-    const now = probeSizes();
-    if (now !== probed) {
-      probed = now;
-      settle();
-    }
-  });
-  for (const line of probe.children)
-    observer.observe(line);
+  probed = probeSize();
+  new ResizeObserver(() => probed !== (probed = probeSize()) && settle()).observe(probe);
 }
 
 function trouble(text, canRetry = true) {

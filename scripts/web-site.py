@@ -70,8 +70,14 @@ def digest(text, algorithm):
     return base64.b64encode(hashlib.new(algorithm, text.encode("utf-8")).digest()).decode("ascii")
 
 
+# A line's indentation, in a script or a style: nothing to either but bytes. Their lines stay
+# lines, so no two tokens meet, and no string of theirs runs over a line.
+INDENT = re.compile(r"^[ \t]+", re.M)
+
+
 def without_comments(text, kind):
-    return COMMENTS[kind].sub(lambda m: m.group(0) if "SPDX-" in m.group(0) else "", text)
+    text = COMMENTS[kind].sub(lambda m: m.group(0) if "SPDX-" in m.group(0) else "", text)
+    return text if kind == "html" else INDENT.sub("", text)
 
 
 def named_by_bytes(site, name, data):

@@ -97,6 +97,15 @@ class PageTest(unittest.TestCase):
         # Whatever the test did, the page's policy refused nothing the page needed.
         self.addCleanup(lambda: self.assertEqual(self.policy_violations(), []))
 
+    def use_browser(self, **options):
+        """A Chromium with these options in place of the test's own, until the test ends."""
+        own = self.browser, self.driver
+        browser = Browser(**options)
+        self.addCleanup(lambda: setattr(self, "browser", own[0]) or setattr(self, "driver", own[1]))
+        self.addCleanup(browser.close)
+        self.browser, self.driver = browser, browser.driver
+        return browser
+
     def policy_violations(self):
         """What Chromium logged of what the page's policy refused (the other engines give their
         log to no driver: Chromium's runs stand for the policy)."""
@@ -706,13 +715,9 @@ class Readers(PageTest):
 
     def opened(self, fonts=None, layout="wide"):
         """The start window in a browser of the test's own with the reader's fonts, judged."""
-        own = self.browser, self.driver
-        browser = Browser(fonts=fonts)
-        self.addCleanup(lambda: setattr(self, "browser", own[0]) or setattr(self, "driver", own[1]))
-        self.addCleanup(browser.close)
-        self.browser, self.driver = browser, browser.driver
+        self.use_browser(fonts=fonts)
         self.resize(*self.LAYOUTS[layout])
-        browser.cdp("Page.setBypassCSP", enabled=True)
+        self.browser.cdp("Page.setBypassCSP", enabled=True)
         self.open()
         self.judged()
 
@@ -1421,11 +1426,7 @@ class Faces(PageTest):
         # The page's faces held back on the way, as on a slow network: the face that stands in
         # for them meanwhile is wider, and the start window's texts outgrow their places in it.
         # The page waits for its own before it judges, and the wide layout stays.
-        own = self.browser, self.driver
-        browser = Browser(phone_fonts=True, waits_for_load=False)
-        self.addCleanup(lambda: setattr(self, "browser", own[0]) or setattr(self, "driver", own[1]))
-        self.addCleanup(browser.close)
-        self.browser, self.driver = browser, browser.driver
+        browser = self.use_browser(phone_fonts=True, waits_for_load=False)
         faces = [shipped("serif.woff2"), shipped("serif-bold-italic.woff2")]
         go_on = [self.site.hold(face)[0] for face in faces]
         browser.driver.get(self.site.origin + "/index.html")

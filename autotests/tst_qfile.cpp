@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <map>
 #include <questions/record.h>
 #include <sstream>
 #include <tools/qfile.h>
@@ -80,6 +81,11 @@ private slots:
     void aFolderIsRefused();
     void usage_data();
     void usage();
+    void examineWhileTyping_data();
+    void examineWhileTyping();
+    void widthTableIsTheBoxs();
+    void tableMeasuresAsCheckDoes_data();
+    void tableMeasuresAsCheckDoes();
 };
 
 void TestQFile::buildDiagnostics_data()
@@ -104,6 +110,12 @@ void TestQFile::buildDiagnostics_data()
         << lines(5) + " Вопрос\n" + lines(14) << false << 6 << 0 << "пробелы";
     QTest::newRow("trailing space") << "Вопрос \n" + lines(19) << false << 1 << 0 << "пробелы";
     QTest::newRow("empty line") << lines(3) + "\n" + lines(16) << false << 4 << 0 << "пустая";
+    // The record would keep them, and the question box shows neither as typed.
+    QTest::newRow("tab") << lines(7) + "Вопрос\tдва\n" + lines(12) << true << 8 << 7 << "U+0009";
+    QTest::newRow("NUL, which ends the question")
+        << lines(1) + QByteArray("Да\0нет\n", 12) + lines(18) << true << 2 << 3 << "U+0000";
+    QTest::newRow("right-to-left mark")
+        << "\xE2\x80\x8FВопрос\n" + lines(19) << true << 1 << 1 << "U+200F";
 }
 
 void TestQFile::buildDiagnostics()
@@ -171,6 +183,11 @@ void TestQFile::checkProblems_data()
                              << "запись 20 содержит перевод строки" << 1;
     QTest::newRow("lone LF") << recordsOf(1, "a\nb") + recordsOf(19)
                              << "запись 1 содержит перевод строки" << 1;
+    QTest::newRow("NUL inside a record")
+        << recordsOf(2) + recordsOf(1, QByteArray("a\0b", 3)) + recordsOf(17)
+        << "запись 3 содержит управляющий символ (байт 0x00): программа покажет вопрос только до "
+           "него"
+        << 1;
 }
 
 // Through the command line, as a user or a script sees it: the listing, the problem on standard
@@ -381,6 +398,167 @@ void TestQFile::usage()
     QCOMPARE(r.status, status);
     if (status != 1)
         QVERIFY((status == 0 ? r.out : r.err).contains("qfile build"));
+}
+
+// A question as the editor looks at it while it is typed: the bytes it takes, what is wrong
+// with it, and the pixels of it the desktop's box cannot show, by the table.
+void TestQFile::examineWhileTyping_data()
+{
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QStringList>("says");
+    QTest::addColumn<bool>("overflows");
+
+    QTest::newRow("short") << QByteArray("Как часто?") << 10 << QStringList() << false;
+    QTest::newRow("ё and №, which Windows-1251 has")
+        << QByteArray("№ ёлки") << 6 << QStringList() << false;
+    QTest::newRow("exactly 255 bytes") << QByteArray(255, 'i') << 255 << QStringList() << true;
+    QTest::newRow("256 bytes") << QByteArray(256, 'i') << 256 << QStringList{"255"} << false;
+    QTest::newRow("an emoji, which takes no byte")
+        << QByteArray("Да \xF0\x9F\x98\x80") << 3 << QStringList{"U+1F600"} << false;
+    QTest::newRow("a letter Windows-1251 lacks")
+        << QByteArray("Łódź") << 1 << QStringList{"U+0141", "U+00F3", "U+017A"} << false;
+    QTest::newRow("trailing space")
+        << QByteArray("Вопрос ") << 7 << QStringList{"пробелы"} << false;
+    QTest::newRow("empty") << QByteArray() << 0 << QStringList{"пустая"} << false;
+    // A megabyte pasted in: its figure whole, its characters named a few at a time.
+    QTest::newRow("a megabyte of letters")
+        << QByteArray("я").repeated(500000) << 500000 << QStringList{"255"} << false;
+    QTest::newRow("a megabyte of emoji")
+        << QByteArray("\xF0\x9F\x98\x80").repeated(250000) << 0
+        << QStringList{"U+1F600", "U+1F600", "U+1F600", "U+1F600", "U+1F600", "и другие"} << false;
+}
+
+void TestQFile::examineWhileTyping()
+{
+    QFETCH(QByteArray, question);
+    QFETCH(int, bytes);
+    QFETCH(QStringList, says);
+    QFETCH(bool, overflows);
+    const qfile::Examined e =
+        qfile::examine(std::string_view(question.data(), question.size()), qfile::tableOverflow);
+    QCOMPARE(e.bytes, bytes);
+    QCOMPARE(e.diagnostics.size(), std::size_t(says.size()));
+    for (int i = 0; i < says.size(); ++i) {
+        QCOMPARE(e.diagnostics[i].line, 0);
+        QVERIFY2(QString::fromStdString(e.diagnostics[i].text).contains(says[i]),
+                 e.diagnostics[i].text.c_str());
+    }
+    QCOMPARE(e.overflow > 0, overflows);
+}
+
+// The committed table is the one the box gives today: made again, it is the same, byte for byte.
+void TestQFile::widthTableIsTheBoxs()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("the table is the Linux box's");
+#else
+    QProcess tool;
+    tool.setProcessEnvironment(QProcessEnvironment()); // no display, no settings of the user's
+    tool.start(QFILE_WIDTHS_PROGRAM, {});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray made = tool.readAllStandardOutput();
+    QVERIFY2(made == readAll(BOXWIDTHS_SOURCE),
+             "the question box's widths changed: make tools/boxwidths.h again with qfile-widths");
+#endif
+}
+
+namespace {
+
+std::u16string u16(const QString& s)
+{
+    return s.toStdU16String();
+}
+
+// A text of one letter, then another, as wide in the table as `width` pixels.
+QString asWideAs(int width, const QString& letters)
+{
+    for (const QChar wide : letters) {
+        for (int n = 1; n < 255; ++n) {
+            for (const QChar narrow : letters) {
+                QString text = QString(n, wide);
+                while (text.size() < 255 && qfile::tableWidth(u16(text)) < width)
+                    text += narrow;
+                if (qfile::tableWidth(u16(text)) == width)
+                    return text;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// The table's verdict and figure against `qfile check`'s own, which lays each question out in
+// Qt's question box: the same on every question, the boundaries the likeliest to part.
+void TestQFile::tableMeasuresAsCheckDoes_data()
+{
+    QTest::addColumn<QStringList>("questions");
+    QTest::newRow("the sample questions")
+        << QString::fromUtf8(readAll(SAMPLE_SOURCE)).split('\n', Qt::SkipEmptyParts);
+    const QString letters = "шжмоиелтрfj.,!ШЖW";
+    QTest::newRow("exactly the box, and a pixel wider") << QStringList{
+        asWideAs(qfile::tableRoom(), letters), asWideAs(qfile::tableRoom() + 1, letters),
+        asWideAs(qfile::tableRoom() - 1, letters)};
+    QTest::newRow("narrow letters, long in bytes")
+        << QStringList{QString(250, 'i'), QString(255, '.')};
+    // Kerning pairs and ligatures among them: "AV", "To", "fi", "ffi".
+    QStringList mixed;
+    std::uint32_t seed = 2027;
+    const QString pool = "АВГДЕЖЗИКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяёЁ"
+                         "ATVWYLPFafiloty.,;:!?-–—«»\"'() 0123456789№";
+    for (int q = 0; q < 200; ++q) {
+        QString text;
+        const int length = 60 + q % 50;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            text += pool[int((seed >> 8) % pool.size())];
+        }
+        mixed << text.trimmed();
+    }
+    QTest::newRow("mixed letters and signs") << mixed;
+}
+
+void TestQFile::tableMeasuresAsCheckDoes()
+{
+#if defined(Q_OS_WIN)
+    QSKIP("qfile.exe has no fonts to measure with on Qt's offscreen platform");
+#else
+    QFETCH(QStringList, questions);
+    for (const QString& q : questions)
+        QVERIFY2(!q.isEmpty(), "a case found no text of its width");
+    QTemporaryDir dir;
+    for (int from = 0; from < questions.size(); from += 20) {
+        QStringList file = questions.mid(from, 20);
+        while (file.size() < 20)
+            file << "Да";
+        const qfile::Built built = qfile::build(file.join('\n').toStdString());
+        QVERIFY(built.ok());
+        const QString q = dir.filePath("q.txt");
+        QVERIFY(writeAll(q, QByteArray(reinterpret_cast<const char*>(built.bytes.data()),
+                                       qsizetype(built.bytes.size()))));
+        QProcess tool;
+        tool.setProcessEnvironment(QProcessEnvironment());
+        tool.start(QFILE_PROGRAM, {"check", q});
+        QVERIFY(tool.waitForFinished(30000));
+        std::map<int, int> hidden; // by record, as the tool says it
+        static const QRegularExpression says("запись (\\d+) шире поля вопроса на (\\d+) пикс");
+        for (auto m = says.globalMatch(QString::fromUtf8(tool.readAllStandardError()));
+             m.hasNext();) {
+            const auto match = m.next();
+            hidden[match.captured(1).toInt()] = match.captured(2).toInt();
+        }
+        for (int n = 1; n <= 20; ++n) {
+            const int table = qfile::tableOverflow(u16(file[n - 1]));
+            const int tool = hidden.count(n) ? hidden[n] : 0;
+            QVERIFY2(table == tool, qPrintable(QString("«%1»: the table %2 px, qfile check %3 px")
+                                                   .arg(file[n - 1])
+                                                   .arg(table)
+                                                   .arg(tool)));
+        }
+    }
+#endif
 }
 
 QTEST_APPLESS_MAIN(TestQFile)

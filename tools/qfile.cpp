@@ -210,6 +210,67 @@ bool writeFileAtomically(const std::string& name, const std::vector<unsigned cha
     return true;
 }
 
+// One line as its record: `sound` when it has no error. Its diagnostics go to `out`, at most a
+// few for the characters it cannot hold (a pasted megabyte of them says so once).
+struct Encoded
+{
+    std::vector<unsigned char> record;
+    int bytes = 0; // the bytes the line's characters take, however many
+    bool sound = true;
+};
+
+Encoded encode(std::string_view line, int lineNo, std::vector<Diagnostic>& out)
+{
+    using Severity = Diagnostic::Severity;
+    constexpr int kNamed = 5;
+    Encoded encoded;
+    int column = 0;
+    int unwritable = 0;
+    const auto refuse = [&](std::string text) {
+        out.push_back({Severity::Error, lineNo, column, std::move(text)});
+        encoded.sound = false;
+    };
+    for (std::size_t pos = 0; pos < line.size();) {
+        ++column;
+        const auto cp = nextCodePoint(line, pos);
+        if (!cp) {
+            refuse("неверная последовательность байтов UTF-8");
+            break;
+        }
+        const auto byte = questions::encodeCp1251(*cp);
+        // The record keeps control characters, and the question box shows none of them as
+        // typed (a NUL ends the question, a tab jumps): the question would read otherwise.
+        const bool control = *cp < 0x20 || *cp == 0x7F;
+        if (!byte || *cp == 0x98 || control) {
+            if (++unwritable <= kNamed) {
+                std::string ch;
+                if (!control)
+                    appendUtf8(ch, *cp);
+                refuse(control ? "управляющий символ " + hex(*cp) + " поле вопроса не покажет"
+                               : "символ «" + ch + "» (" + hex(*cp) +
+                                     ") нельзя записать в Windows-1251");
+            } else if (unwritable == kNamed + 1) {
+                refuse("и другие символы, которых нельзя записать в вопрос");
+            }
+            continue;
+        }
+        if (++encoded.bytes == static_cast<int>(kRecord) + 1)
+            refuse("вопрос длиннее 255 байт: в запись не помещается уже этот символ");
+        if (encoded.record.size() < kRecord)
+            encoded.record.push_back(*byte);
+    }
+    if (!encoded.sound)
+        return encoded;
+    if (encoded.record.empty()) {
+        out.push_back({Severity::Warning, lineNo, 0, "пустая строка: вопрос без текста"});
+    } else if (encoded.record.front() == ' ' || encoded.record.back() == ' ') {
+        out.push_back({Severity::Warning, lineNo, 0,
+                       "пробелы в начале или в конце вопроса не будут показаны"});
+    }
+    encoded.record.resize(kRecord, ' ');
+    return encoded;
+}
+
 constexpr const char* kUsage =
     "Использование:\n"
     "  qfile build ИСХОДНЫЙ.txt q.txt   собрать файл вопросов из текста UTF-8,\n"
@@ -273,64 +334,56 @@ bool Built::ok() const
 
 Built build(std::string_view source)
 {
-    using Severity = Diagnostic::Severity;
     Built built;
-    const auto lines = splitLines(source);
-    built.questions = static_cast<int>(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int lineNo = static_cast<int>(i) + 1;
-        const std::string_view line = lines[i];
-        std::vector<unsigned char> record;
-        int column = 0;
-        bool broken = false;
-        for (std::size_t pos = 0; pos < line.size();) {
-            ++column;
-            const auto cp = nextCodePoint(line, pos);
-            if (!cp) {
-                built.diagnostics.push_back(
-                    {Severity::Error, lineNo, column, "неверная последовательность байтов UTF-8"});
-                broken = true;
-                break;
-            }
-            const auto byte = questions::encodeCp1251(*cp);
-            if (!byte || *cp == 0x98) {
-                std::string ch;
-                appendUtf8(ch, *cp);
-                built.diagnostics.push_back(
-                    {Severity::Error, lineNo, column,
-                     "символ «" + ch + "» (" + hex(*cp) + ") нельзя записать в Windows-1251"});
-                broken = true;
-                continue;
-            }
-            if (record.size() == kRecord) {
-                built.diagnostics.push_back(
-                    {Severity::Error, lineNo, column,
-                     "вопрос длиннее 255 байт: в запись не помещается уже этот символ"});
-                broken = true;
-                break;
-            }
-            record.push_back(*byte);
-        }
-        if (broken)
-            continue;
-        if (record.empty()) {
-            built.diagnostics.push_back(
-                {Severity::Warning, lineNo, 0, "пустая строка: вопрос без текста"});
-        } else if (record.front() == ' ' || record.back() == ' ') {
-            built.diagnostics.push_back({Severity::Warning, lineNo, 0,
-                                         "пробелы в начале или в конце вопроса не будут показаны"});
-        }
-        record.resize(kRecord, ' ');
-        built.bytes.insert(built.bytes.end(), record.begin(), record.end());
+    const auto split = lines(source);
+    built.questions = static_cast<int>(split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+        const Encoded encoded = encode(split[i], static_cast<int>(i) + 1, built.diagnostics);
+        if (encoded.sound)
+            built.bytes.insert(built.bytes.end(), encoded.record.begin(), encoded.record.end());
     }
     if (built.questions != kQuestionCount) {
         built.diagnostics.push_back(
-            {Severity::Warning, 0, 0,
+            {Diagnostic::Severity::Warning, 0, 0,
              "вопросов " + std::to_string(built.questions) + ", а тест задаёт 20"});
     }
     if (!built.ok())
         built.bytes.clear();
     return built;
+}
+
+std::vector<std::string_view> lines(std::string_view source)
+{
+    return splitLines(source);
+}
+
+Examined examine(std::string_view question, const Overflow& overflow)
+{
+    Examined examined;
+    const Encoded encoded = encode(question, 0, examined.diagnostics);
+    examined.bytes = encoded.bytes;
+    if (encoded.sound && overflow)
+        examined.overflow = std::max(0, overflow(questions::questionText(
+                                            questions::Record(encoded.record.data(), kRecord))));
+    return examined;
+}
+
+std::vector<std::string> questionsOf(std::span<const unsigned char> bytes)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kQuestionCount); ++i) {
+        std::array<unsigned char, kRecord> record{};
+        if (i * kRecord < bytes.size()) {
+            const auto part =
+                bytes.subspan(i * kRecord, std::min(kRecord, bytes.size() - i * kRecord));
+            std::copy(part.begin(), part.end(), record.begin());
+        }
+        std::string text;
+        for (char16_t ch : questions::questionText(record))
+            appendUtf8(text, ch);
+        out.push_back(std::move(text));
+    }
+    return out;
 }
 
 Checked check(std::span<const unsigned char> bytes, const Overflow& overflow)
@@ -356,6 +409,17 @@ Checked check(std::span<const unsigned char> bytes, const Overflow& overflow)
             checked.problems.push_back("запись " + std::to_string(n) +
                                        " содержит перевод строки (CR или LF): похоже, файл "
                                        "записан построчно, а не записями по 255 байт");
+        }
+        const auto control = std::find_if(part.begin(), part.end(), [](unsigned char b) {
+            return (b < 0x20 && b != '\r' && b != '\n') || b == 0x7F || b == 0x98;
+        });
+        if (control != part.end()) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(*control));
+            checked.problems.push_back("запись " + std::to_string(n) +
+                                       " содержит управляющий символ (байт " + byte +
+                                       (*control == 0 ? "): программа покажет вопрос только до него"
+                                                      : "): поле вопроса его не покажет"));
         }
         if (overflow && n <= kQuestionCount) {
             if (const int hidden = overflow(questions::questionText(record)); hidden > 0) {

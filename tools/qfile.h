@@ -48,6 +48,30 @@ using Overflow = std::function<int(std::u16string_view question)>;
 // With `overflow`, a question wider than the box is a problem too.
 Checked check(std::span<const unsigned char> bytes, const Overflow& overflow = {});
 
+// The lines of a source as `build` takes them, one question each.
+std::vector<std::string_view> lines(std::string_view source);
+
+// One question as `build` would write it, looked at while it is typed: the bytes of its record it
+// takes (more than 255 when it is too long), its diagnostics (with line 0), and how many pixels of
+// it the question box cannot show, when it has no error.
+struct Examined
+{
+    int bytes = 0;
+    std::vector<Diagnostic> diagnostics;
+    int overflow = 0;
+};
+Examined examine(std::string_view question, const Overflow& overflow = {});
+
+// The first 20 records' questions as the program shows them, in UTF-8: what an editor opens.
+std::vector<std::string> questionsOf(std::span<const unsigned char> bytes);
+
+// The question box measured without Qt, by the widths its font has on Linux (boxwidths.h), for
+// a question of Windows-1251 characters: what `qfile check` finds there, where there is no Qt.
+int tableOverflow(std::u16string_view question);
+// The question's width there, in whole pixels, and the box's room for it.
+int tableWidth(std::u16string_view question);
+int tableRoom();
+
 // The command line: `qfile build SOURCE DEST`, `qfile check FILE`, `qfile --help`.
 // Exit status 0 on success, 1 on problems in the input, 2 on bad usage.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -91,7 +91,7 @@ QLineEdit* Frm4::makeQuestionBox(QWidget* parent)
     return box;
 }
 
-int Frm4::overflow(const QString& question)
+Frm4::QuestionBox Frm4::questionBox()
 {
     QWidget window;
     QLineEdit* box = makeQuestionBox(&window);
@@ -99,10 +99,15 @@ int Frm4::overflow(const QString& question)
     frame.initFrom(box);
     frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
     // The box keeps two pixels clear on either side of its text.
-    const int room =
-        box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width() - 4;
-    const int width = qCeil(QFontMetricsF(box->font()).horizontalAdvance(question));
-    return std::max(0, width - room);
+    return {box->font(),
+            box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box).width() - 4};
+}
+
+int Frm4::overflow(const QString& question)
+{
+    const QuestionBox box = questionBox();
+    const int width = qCeil(QFontMetricsF(box.font).horizontalAdvance(question));
+    return std::max(0, width - box.room);
 }
 
 questionnaire::Outcome Frm4::load()

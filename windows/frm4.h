@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <array>
 #include <questionnaire/progress.h>
@@ -31,6 +32,13 @@ public:
     // How many pixels of a question's text the question box cannot show, in the font the box
     // has here; 0 when it shows it whole.
     static int overflow(const QString& question);
+    // The box's font and the width its text has, which `overflow` measures in.
+    struct QuestionBox
+    {
+        QFont font;
+        int room = 0;
+    };
+    static QuestionBox questionBox();
 
     QLineEdit* Text1 = nullptr;
     std::array<QRadioButton*, 6> Option{};

@@ -7,8 +7,10 @@
 // them again. A template's {{name}} is a text by its name, as HTML; {{answers}} and
 // {{verdicts}} are the six answers and the four verdict windows, each made from its table;
 // {{wide}} is the condition of the wide layout, and {{places}} every control's place in it;
-// {{serif}} the family of the serif faces the site carries.
-//   page-generator index.html.in page.css.in OUT-FOLDER
+// {{serif}} the family of the serif faces the site carries. The question file's editor
+// (author.html) measures questions in the test's question box, whose look it takes from here
+// ({{boxLook}}, {{boxWidth}}, {{sans}}), and has a field for each question ({{fields}}).
+//   page-generator OUT-FOLDER TEMPLATE.in...   (each made into OUT-FOLDER/TEMPLATE)
 
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <questionnaire/progress.h>
 #include <windows/layout.h>
 #include <windows/texts.h>
 
@@ -163,6 +166,23 @@ std::string verdicts()
     return out;
 }
 
+// The editor's field for each question, with the places its messages come in: what is said
+// of it as it is typed (described by), and its figures.
+std::string questionFields()
+{
+    std::string out;
+    for (int n = 1; n <= questionnaire::kQuestionCount; ++n) {
+        const std::string id = "q" + std::to_string(n);
+        out += "<div class=\"field\" id=\"" + id + "-field\">\n  <label for=\"" + id +
+               "\">Вопрос " + std::to_string(n) + "</label>\n  <input type=\"text\" id=\"" + id +
+               "\" name=\"" + id + "\" autocomplete=\"off\" aria-describedby=\"" + id + "-said " +
+               id + "-figures\">\n  <div class=\"said\" id=\"" + id +
+               "-said\" aria-live=\"polite\"></div>\n  <p class=\"figures\" id=\"" + id +
+               "-figures\"></p>\n</div>\n";
+    }
+    return out;
+}
+
 const std::map<std::string, std::string>& fields()
 {
     static const std::map<std::string, std::string> table = {
@@ -189,6 +209,10 @@ const std::map<std::string, std::string>& fields()
         {"serif", EXPRESS_SERIF},
         {"wide", kWide},
         {"places", places()},
+        {"sans", "\"DejaVu Sans\", \"Segoe UI\", Arial, sans-serif"},
+        {"boxLook", "box-sizing: border-box; padding: 0 0.125rem; border: 0.0625rem solid #7a7a7a;"},
+        {"boxWidth", rem(layout::px(layout::kFrm4Text1.width))},
+        {"fields", questionFields()},
     };
     return table;
 }
@@ -233,10 +257,16 @@ bool fill(const std::string& from, const std::string& to)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::cerr << "usage: page-generator index.html.in page.css.in OUT-FOLDER\n";
+    if (argc < 3) {
+        std::cerr << "usage: page-generator OUT-FOLDER TEMPLATE.in...\n";
         return 2;
     }
-    const std::string out = argv[3];
-    return fill(argv[1], out + "/index.html") && fill(argv[2], out + "/page.css") ? 0 : 1;
+    const std::string out = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        std::string name = argv[i];
+        name = name.substr(name.find_last_of('/') + 1);
+        if (!name.ends_with(".in") || !fill(argv[i], out + "/" + name.substr(0, name.size() - 3)))
+            return 1;
+    }
+    return 0;
 }

@@ -4,8 +4,10 @@
 #
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-"""web-site.py SITE PAGE STYLE: the page made in the folder SITE, which holds the site's other
-files already: PAGE (the page's HTML) with its style sheet STYLE put in it.
+"""web-site.py SITE PAGE STYLE [EDITOR EDITOR_STYLE]: the page made in the folder SITE, which
+holds the site's other files already: PAGE (the page's HTML) with its style sheet STYLE put in
+it; with EDITOR, the question file's editor (author.html) made the same way, and the test's page
+as the editor tries its questions in it (try.html).
 web-site.py --zip SITE ZIP: the site's files in the zip ZIP, for a host to unpack.
 
 The same sources make the same site, byte for byte, wherever and whenever it is built: a host
@@ -47,6 +49,7 @@ import brotli
 
 # Named by their bytes, each before whatever names it (the page and its scripts name them).
 LEAVES = ["express-test.wasm", "express-test.png", "serif.woff2", "serif-bold-italic.woff2"]
+EDITOR_LEAVES = ["qfile-editor.wasm"]
 SCRIPT = "menus.js"
 # The scripts put in the page, each in place of the element that names it.
 INLINE = ["load.js", "page.js"]
@@ -115,51 +118,87 @@ def write_zip(site, path):
     os.replace(part, path)
 
 
+def policy_union(policies):
+    """One policy that allows what each page's allows: the header every answer carries, where
+    each page's own policy (its meta element) still holds it to what it needs."""
+    directives = {}
+    for policy in policies:
+        for directive in policy.split("; "):
+            name, *sources = directive.split(" ")
+            known = directives.setdefault(name, [])
+            known += [source for source in sources if source not in known]
+    return "; ".join(" ".join([name] + sources) for name, sources in directives.items())
+
+
+def make_page(site, names, template, style, inline):
+    """The page made from template: its style sheet put in it, and each script of `inline` (the
+    element that names it, to the scripts that go in its place), each allowed by its hash."""
+    with open(style, encoding="utf-8") as f:
+        css = renamed(without_comments(f.read(), "css"), names)
+    if "</style" in css.lower():
+        sys.exit(f"{style}: the style would end its element early")
+    with open(template, encoding="utf-8") as f:
+        html = without_comments(f.read(), "html")
+    scripts = {}
+    for name in {n for sources in inline.values() for n in sources}:
+        with open(os.path.join(site, name), encoding="utf-8") as f:
+            scripts[name] = renamed(without_comments(f.read(), "js"), names)
+        if "</script" in scripts[name].lower():
+            sys.exit(f"{name}: the script would end its element early")
+    tags = {name: f'<script src="{name}"></script>' for name in inline}
+    for part in [LINK.replace("page.css", os.path.basename(style)), POLICY, SCRIPT_POLICY] + list(
+            tags.values()):
+        if html.count(part) != 1:
+            sys.exit(f"{template}: «{part}» is not there once")
+    html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
+    # Named, for the page's script, which looks at its wide layout's condition.
+    html = html.replace(LINK.replace("page.css", os.path.basename(style)),
+                        f'<style id="page-style">{css}</style>')
+    hashes = " ".join(f"'sha256-{digest(scripts[n], 'sha256')}'"
+                      for sources in inline.values() for n in sources)
+    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} {hashes}")
+    for name, tag in tags.items():
+        html = html.replace(tag, "".join(f"<script>{scripts[n]}</script>" for n in inline[name]))
+    html = renamed(html, names)
+    policy = META.findall(html)
+    if len(policy) != 1:
+        sys.exit(f"{template}: no one Content-Security-Policy")
+    return html, css, policy[0]
+
+
 def main():
     if sys.argv[1] == "--zip":
         write_zip(*sys.argv[2:4])
         return
     site, page, style = sys.argv[1:4]
+    # The question file's editor, where the site has it: its page, and the test's page that it
+    # opens to try its questions.
+    editor = sys.argv[4:6]
     names = {}
-    for name in LEAVES:
+    for name in LEAVES + (EDITOR_LEAVES if editor else []):
         with open(os.path.join(site, name), "rb") as f:
             names[name] = named_by_bytes(site, name, f.read())
     with open(os.path.join(site, SCRIPT), encoding="utf-8") as f:
         script = renamed(without_comments(f.read(), "js"), names)
     names[SCRIPT] = named_by_bytes(site, SCRIPT, script.encode("utf-8"))
 
-    with open(style, encoding="utf-8") as f:
-        css = renamed(without_comments(f.read(), "css"), names)
-    if "</style" in css.lower():
-        sys.exit(f"{style}: the style would end its element early")
-    with open(page, encoding="utf-8") as f:
-        html = without_comments(f.read(), "html")
-    inline = {}
-    for name in INLINE:
-        with open(os.path.join(site, name), encoding="utf-8") as f:
-            inline[name] = renamed(without_comments(f.read(), "js"), names)
+    pages = {"index.html": make_page(site, names, page, style, {n: [n] for n in INLINE})}
+    if editor:
+        pages["try.html"] = make_page(site, names, page, style,
+                                      {"load.js": ["load.js", "try.js"], "page.js": ["page.js"]})
+        pages["author.html"] = make_page(site, names, editor[0], editor[1],
+                                         {"author.js": ["author.js"]})
+    for name in INLINE + (["try.js", "author.js"] if editor else []):
         os.remove(os.path.join(site, name))
-        if "</script" in inline[name].lower():
-            sys.exit(f"{name}: the script would end its element early")
-    tags = [f'<script src="{name}"></script>' for name in INLINE]
-    for part in [LINK, POLICY, SCRIPT_POLICY] + tags:
-        if html.count(part) != 1:
-            sys.exit(f"{page}: «{part}» is not there once")
-    html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
-    # Named, for the page's script, which looks at its wide layout's condition.
-    html = html.replace(LINK, f'<style id="page-style">{css}</style>')
-    hashes = " ".join(f"'sha256-{digest(inline[name], 'sha256')}'" for name in INLINE)
-    html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} {hashes}")
-    for name, tag in zip(INLINE, tags):
-        html = html.replace(tag, f"<script>{inline[name]}</script>")
-    html = renamed(html, names)
+    html = pages["index.html"][0]
     tag = f'<script src="{names[SCRIPT]}"'
     if html.count(tag) != 1:
         sys.exit(f"{page}: «{tag}» is not there once")
-    html = html.replace(tag, f'{tag} integrity="sha384-{digest(script, "sha384")}"')
-    policy = META.findall(html)
-    if len(policy) != 1:
-        sys.exit(f"{page}: no one Content-Security-Policy")
+    for name in ["index.html", "try.html"] if editor else ["index.html"]:
+        made, css, policy = pages[name]
+        made = made.replace(tag, f'{tag} integrity="sha384-{digest(script, "sha384")}"')
+        pages[name] = (made, css, policy)
+    header = policy_union(policy for _, _, policy in pages.values())
     for name in CONFIGURATIONS:
         path = os.path.join(site, name)
         with open(path, encoding="utf-8") as f:
@@ -167,15 +206,17 @@ def main():
         if text.count("@POLICY@") != 1:
             sys.exit(f"{path}: «@POLICY@» is not there once")
         with open(path, "w", encoding="utf-8") as f:
-            f.write(text.replace("@POLICY@", f"{policy[0]}; {FRAMING}"))
-    # A file no one names would never load: a name in the page or the script has changed.
+            f.write(text.replace("@POLICY@", f"{header}; {FRAMING}"))
+    # A file no one names would never load: a name in a page or the script has changed.
+    everything = script + "".join(made + css for made, css, _ in pages.values())
     for old, new in names.items():
-        if f'"{new}"' not in html + script + css:
+        if f'"{new}"' not in everything:
             sys.exit(f"web-site.py: nothing names {old} any more")
-    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
-        f.write(html)
+    for name, (made, _, _) in pages.items():
+        with open(os.path.join(site, name), "w", encoding="utf-8") as f:
+            f.write(made)
 
-    for name in ["index.html", names[SCRIPT], names["express-test.wasm"]]:
+    for name in list(pages) + [names[SCRIPT]] + [names[n] for n in names if n.endswith(".wasm")]:
         path = os.path.join(site, name)
         with open(path, "rb") as f:
             data = f.read()

@@ -1,0 +1,226 @@
+// SPDX-FileCopyrightText: 2026 The express-test developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The editor's script: it hands what the author types, opens or pastes to the question-file
+// tool (qfile-editor.wasm, the C++ of `qfile`), and shows what the tool says, each beside its
+// question. It knows nothing of the file's rules: records, encoding, lengths and the count of
+// questions are the tool's. What it measures itself is the question in the test page's own
+// box, which only a browser can lay out.
+"use strict";
+
+const $ = id => document.getElementById(id);
+const fields = [...document.querySelectorAll(".field input")];
+const pageBox = $("page-box");
+// Changes not saved yet: leaving asks first.
+let dirty = false;
+
+// The tool, as it comes: the fields work before it, and are looked at once it has.
+let exports = null;
+const memory = () => exports.memory;
+const tool = WebAssembly.instantiateStreaming(fetch("qfile-editor.wasm"), {
+  env: { emscripten_notify_memory_growth() {} },
+  wasi_snapshot_preview1: {
+    proc_exit(code) { throw new Error(`the tool stopped (${code})`); },
+    environ_sizes_get(count, size) {
+      new DataView(memory().buffer).setUint32(count, 0, true);
+      new DataView(memory().buffer).setUint32(size, 0, true);
+      return 0;
+    },
+    environ_get() { return 0; },
+  },
+}).then(({ instance }) => {
+  exports = instance.exports;
+  exports._initialize();
+});
+tool.then(() => {
+  fields.forEach(look);
+}).catch(error => {
+  say($("opened"), [["error", "Не удалось загрузить программу редактора. Обновите страницу."]]);
+  console.error(error);
+});
+
+// A call of the tool with bytes in (text as UTF-8), and its answer, JSON.
+function call(name, bytes, ...more) {
+  const at = exports.input(bytes.length);
+  new Uint8Array(memory().buffer, at, bytes.length).set(bytes);
+  const length = exports[name](bytes.length, ...more);
+  return JSON.parse(new TextDecoder().decode(new Uint8Array(memory().buffer, exports.output(), length)));
+}
+const utf8 = text => new TextEncoder().encode(text);
+
+// Messages into their place, each a paragraph of its kind; the same ones again change
+// nothing, so a screen reader hears a message as it comes, not at every key.
+function say(place, messages) {
+  const key = JSON.stringify(messages);
+  if (place.dataset.said === key)
+    return;
+  place.dataset.said = key;
+  place.replaceChildren(...messages.map(([kind, text]) => {
+    const p = document.createElement("p");
+    p.className = kind;
+    p.textContent = (kind === "error" ? "Ошибка: " : kind === "warning" ? "Внимание: " : "") + text;
+    return p;
+  }));
+}
+
+// How many pixels of the question the test page's box cannot show in its wide layout, where
+// the page goes over to its narrow one for it (its fit check allows a pixel).
+function pageOverflow(text) {
+  pageBox.value = text;
+  const over = pageBox.scrollWidth - pageBox.clientWidth;
+  return over > 1 ? over : 0;
+}
+
+// A field looked at as it is: its messages, the bytes it takes, and whether it fits each box.
+function look(field) {
+  if (!exports)
+    return;
+  const n = fields.indexOf(field) + 1;
+  const examined = call("examine", utf8(field.value));
+  const messages = examined.diagnostics.map(d =>
+    [d.error ? "error" : "warning", d.column ? `знак ${d.column}: ${d.text}` : d.text]);
+  const page = examined.diagnostics.some(d => d.error) ? 0 : pageOverflow(field.value.trim());
+  if (examined.overflow)
+    messages.push(["warning", `в программе на компьютере вопрос шире поля на ${examined.overflow} пикс.: конец вопроса не будет виден`]);
+  if (page)
+    messages.push(["warning", `на странице теста вопрос шире поля на ${page} пикс.: она покажет его целиком, но уже не в окне, как на компьютере`]);
+  const wrong = examined.diagnostics.some(d => d.error);
+  field.setAttribute("aria-invalid", String(wrong));
+  say($(`q${n}-said`), messages);
+  $(`q${n}-figures`).textContent = `${examined.used}.` +
+    (wrong || examined.overflow || page || !field.value.trim() ? "" : " Помещается в поле вопроса.");
+}
+
+for (const field of fields) {
+  field.addEventListener("input", () => {
+    dirty = true;
+    look(field);
+  });
+  // Lines pasted at once go one a field, from this one on.
+  field.addEventListener("paste", event => {
+    const text = event.clipboardData?.getData("text/plain") ?? "";
+    if (!exports || !/[\r\n]/.test(text))
+      return;
+    event.preventDefault();
+    const lines = call("split", utf8(text));
+    const from = fields.indexOf(field);
+    lines.slice(0, fields.length - from).forEach((line, i) => {
+      fields[from + i].value = line;
+      look(fields[from + i]);
+    });
+    dirty = true;
+    const left = lines.length - (fields.length - from);
+    say($("opened"), left > 0
+      ? [["warning", `вставлено строк: ${lines.length}; в поля не поместились последние ${left}`]] : []);
+  });
+}
+
+// The questions as `qfile build` takes them: one a line, up to the last that has any.
+function source() {
+  const values = fields.map(f => f.value);
+  while (values.length && !values[values.length - 1])
+    values.pop();
+  return values.map(v => v + "\n").join("");
+}
+
+// The file built, or nothing: where a question has an error, the focus goes to the first such
+// field, whose error is said with it.
+function built(refused) {
+  if (!exports) {
+    say($("saved"), [["warning", "программа редактора ещё загружается: попробуйте через минуту"]]);
+    return null;
+  }
+  fields.forEach(look);
+  const result = call("build", utf8(source()));
+  const whole = result.diagnostics.filter(d => d.line === 0).map(d => ["warning", d.text]);
+  if (!result.ok) {
+    const first = fields[result.diagnostics.find(d => d.error).line - 1];
+    say($("saved"), [["error", `${refused}: исправьте ${first.labels[0].textContent.toLowerCase()}`]]);
+    first.focus();
+    return null;
+  }
+  return { bytes: new Uint8Array(memory().buffer, exports.file(), exports.fileLength()).slice(), whole };
+}
+
+$("save").addEventListener("click", () => {
+  const file = built("Файл не сохранён");
+  if (!file)
+    return;
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([file.bytes], { type: "text/plain" }));
+  link.download = "q.txt";
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  dirty = false;
+  say($("saved"), [["done", "Файл q.txt сохранён. Положите его рядом со страницей теста (index.html)."], ...file.whole]);
+});
+
+// The test page of this site, in a window of its own, with these questions: it takes them from
+// here (expressEditor.tried), and the site's q.txt stays as it is.
+let tried = null;
+window.expressEditor = { tried: () => tried };
+$("try").addEventListener("click", () => {
+  const file = built("Тест не открыт");
+  if (!file)
+    return;
+  tried = file.bytes;
+  say($("saved"), file.whole);
+  open("try.html", "express-try");
+});
+
+// A set of questions opened: its problems said as `qfile check` says them, its questions in
+// the fields.
+function opened(bytes, size, from) {
+  const result = call("open", bytes, size);
+  if (result.questions.length) {
+    fields.forEach((field, i) => { field.value = result.questions[i]; });
+    fields.forEach(look);
+    dirty = false;
+  }
+  say($("opened"), [["done", from], ...result.problems.map(p => ["error", p])]);
+}
+function mayReplace() {
+  return !dirty || confirm("Вопросы изменены и не сохранены. Заменить их?");
+}
+$("open-site").addEventListener("click", async () => {
+  if (!mayReplace())
+    return;
+  await tool;
+  const response = await fetch("q.txt", { cache: "no-cache" }).catch(() => null);
+  if (!response?.ok) {
+    say($("opened"), [["error", response ? `сайт не дал файл q.txt (${response.status})` : "сайт не ответил"]]);
+    return;
+  }
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  opened(bytes, bytes.length, "Открыты вопросы этого сайта (q.txt).");
+});
+$("open-empty").addEventListener("click", async () => {
+  if (!mayReplace())
+    return;
+  await tool;
+  fields.forEach(field => { field.value = ""; });
+  fields.forEach(look);
+  dirty = false;
+  say($("opened"), [["done", "Открыт пустой набор."]]);
+  fields[0].focus();
+});
+// A file read no further than the tool looks: a large one costs nothing.
+async function openFile(file) {
+  if (!file || !mayReplace())
+    return;
+  await tool;
+  const bytes = new Uint8Array(await file.slice(0, exports.openLimit()).arrayBuffer());
+  opened(bytes, file.size, `Открыт файл ${file.name}.`);
+}
+$("open-file").addEventListener("change", event => openFile(event.target.files[0]));
+addEventListener("dragover", event => event.preventDefault());
+addEventListener("drop", event => {
+  event.preventDefault();
+  openFile(event.dataTransfer?.files[0]);
+});
+
+addEventListener("beforeunload", event => {
+  if (dirty)
+    event.preventDefault();
+});

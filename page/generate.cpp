@@ -16,10 +16,10 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <questionnaire/progress.h>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <questionnaire/progress.h>
 #include <windows/layout.h>
 #include <windows/texts.h>
 
@@ -166,8 +166,8 @@ std::string verdicts()
     return out;
 }
 
-// The editor's field for each question, with the places its messages come in: what is said
-// of it as it is typed (described by), and its figures.
+// The editor's field for each question, with the places its messages come in: what is said of
+// it, its figures, which change at every key, and, unseen, what it is described by.
 std::string questionFields()
 {
     std::string out;
@@ -175,10 +175,10 @@ std::string questionFields()
         const std::string id = "q" + std::to_string(n);
         out += "<div class=\"field\" id=\"" + id + "-field\">\n  <label for=\"" + id +
                "\">Вопрос " + std::to_string(n) + "</label>\n  <input type=\"text\" id=\"" + id +
-               "\" name=\"" + id + "\" autocomplete=\"off\" aria-describedby=\"" + id + "-said " +
-               id + "-figures\">\n  <div class=\"said\" id=\"" + id +
-               "-said\" aria-live=\"polite\"></div>\n  <p class=\"figures\" id=\"" + id +
-               "-figures\"></p>\n</div>\n";
+               "\" name=\"" + id + "\" autocomplete=\"off\" aria-describedby=\"" + id +
+               "-told\">\n  <div class=\"said\" id=\"" + id +
+               "-said\"></div>\n  <p class=\"figures\" id=\"" + id + "-figures\"></p>\n  <p id=\"" +
+               id + "-told\" hidden></p>\n</div>\n";
     }
     return out;
 }
@@ -210,7 +210,8 @@ const std::map<std::string, std::string>& fields()
         {"wide", kWide},
         {"places", places()},
         {"sans", "\"DejaVu Sans\", \"Segoe UI\", Arial, sans-serif"},
-        {"boxLook", "box-sizing: border-box; padding: 0 0.125rem; border: 0.0625rem solid #7a7a7a;"},
+        {"boxLook",
+         "box-sizing: border-box; padding: 0 0.125rem; border: 0.0625rem solid #7a7a7a;"},
         {"boxWidth", rem(layout::px(layout::kFrm4Text1.width))},
         {"fields", questionFields()},
     };

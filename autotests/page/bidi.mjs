@@ -10,6 +10,7 @@
 //   {"script": BODY, "args": [...]}  BODY run in the page as a function of its arguments
 //   {"keys": [KEY, ...]}             each key pressed in turn, by its name ("Tab",
 //                                    "ArrowDown", " "); "Shift+Tab" holds the first down
+//   {"type": TEXT}                   TEXT typed, a character at a time
 // answered with {"value": ...} or {"error": TEXT}. It starts by saying Firefox's process id, and
 // the end of stdin closes Firefox.
 //   node bidi.mjs PROFILE   with EXPRESS_PUPPETEER set
@@ -48,6 +49,8 @@ for await (const line of createInterface({ input: process.stdin })) {
       await page.goto(command.get, { waitUntil: "load" });
     else if ("script" in command)
       value = await page.evaluate(new Function(command.script), ...(command.args ?? []));
+    else if ("type" in command)
+      await page.keyboard.type(command.type);
     else if ("keys" in command)
       for (const key of command.keys)
         await press(key);

@@ -597,6 +597,9 @@ class Firefox:
     def keys(self, *names):
         self._do(keys=list(names))
 
+    def type(self, text):
+        self._do(type=text)
+
     def close(self):
         try:
             self.process.stdin.close()

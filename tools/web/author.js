@@ -64,6 +64,11 @@ function say(place, messages) {
   }));
 }
 
+// What question n's field is described by: its messages.
+function tell(n) {
+  $(`q${n}-told`).textContent = [...$(`q${n}-said`).children].map(p => p.textContent).join(" ");
+}
+
 // How many pixels of the question the test page's box cannot show in its wide layout, where
 // the page goes over to its narrow one for it (its fit check allows a pixel).
 function pageOverflow(text) {
@@ -73,21 +78,40 @@ function pageOverflow(text) {
 }
 
 // A field looked at as it is: its messages, the bytes it takes, and whether it fits each box.
-function look(field) {
+// The field is described by its messages, and a screen reader says them as they change while
+// the field has the focus. So while the author types (`typed`), an error comes at once, and a
+// warning only goes: one that comes, such as the spaces at the end of a word not yet followed
+// by the next, waits until the author leaves the field. An empty field says nothing until a
+// save or a try finds it empty.
+function look(field, typed = false) {
   if (!exports)
     return;
   const n = fields.indexOf(field) + 1;
   const examined = call("examine", utf8(field.value));
-  const messages = examined.diagnostics.map(d =>
-    [d.error ? "error" : "warning", d.column ? `знак ${d.column}: ${d.text}` : d.text]);
-  const page = examined.diagnostics.some(d => d.error) ? 0 : pageOverflow(field.value.trim());
+  let messages = field.value ? examined.diagnostics.map(d =>
+    [d.error ? "error" : "warning", d.column ? `знак ${d.column}: ${d.text}` : d.text]) : [];
+  const wrong = examined.diagnostics.some(d => d.error);
+  const page = wrong ? 0 : pageOverflow(field.value.trim());
   if (examined.overflow)
     messages.push(["warning", `в программе на компьютере вопрос шире поля на ${examined.overflow} пикс.: конец вопроса не будет виден`]);
   if (page)
     messages.push(["warning", `на странице теста вопрос шире поля на ${page} пикс.: она покажет его целиком, но уже не в окне, как на компьютере`]);
-  const wrong = examined.diagnostics.some(d => d.error);
+  const place = $(`q${n}-said`);
+  if (typed) {
+    const shown = place.dataset.said ?? "[]";
+    messages = messages.filter(m => m[0] === "error" || shown.includes(JSON.stringify(m)));
+  }
   field.setAttribute("aria-invalid", String(wrong));
-  say($(`q${n}-said`), messages);
+  const before = place.dataset.said ?? "[]";
+  say(place, messages);
+  // An error that has just come is said at once, as the author types. What the field is
+  // described by follows its messages whenever it is not being typed in, and the focus that
+  // comes to it says them: changed under the keys, Chromium would say an error twice.
+  const errors = messages.filter(m => m[0] === "error" && !before.includes(JSON.stringify(m)));
+  if (typed && errors.length)
+    $("announcer").textContent = errors.map(([, text]) => `Ошибка: ${text}`).join(" ");
+  if (!typed)
+    tell(n);
   $(`q${n}-figures`).textContent = `${examined.used}.` +
     (wrong || examined.overflow || page || !field.value.trim() ? "" : " Помещается в поле вопроса.");
 }
@@ -95,8 +119,9 @@ function look(field) {
 for (const field of fields) {
   field.addEventListener("input", () => {
     dirty = true;
-    look(field);
+    look(field, true);
   });
+  field.addEventListener("change", () => look(field));
   // Lines pasted at once go one a field, from this one on.
   field.addEventListener("paste", event => {
     const text = event.clipboardData?.getData("text/plain") ?? "";
@@ -134,6 +159,10 @@ function built(refused) {
   fields.forEach(look);
   const result = call("build", utf8(source()));
   const whole = result.diagnostics.filter(d => d.line === 0).map(d => ["warning", d.text]);
+  for (const d of result.diagnostics.filter(d => d.line > 0 && !fields[d.line - 1].value)) {
+    say($(`q${d.line}-said`), [["warning", d.text]]);
+    tell(d.line);
+  }
   if (!result.ok) {
     const first = fields[result.diagnostics.find(d => d.error).line - 1];
     say($("saved"), [["error", `${refused}: исправьте ${first.labels[0].textContent.toLowerCase()}`]]);

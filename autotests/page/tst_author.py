@@ -1,0 +1,504 @@
+# SPDX-FileCopyrightText: 2026 The express-test developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The question file's editor (author.html) in the browser: the file it saves against what
+`qfile build` writes for the same lines, the files it opens against what `qfile check` says of
+them, its width verdicts against `qfile check`'s and the test page's own, a run of the edited
+questions in the test's page, and the editor by keys alone in Chromium, WebKit and Firefox,
+with axe-core and Orca.
+
+python3 tst_author.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DIR
+                      [unittest options]"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+# The page's tests take the same arguments, and lend these their browsers and steps.
+from tst_page import (QUESTIONS, SITE, VERDICTS, PageTest, ShownBrowser, WebKitRuns,  # noqa: E402
+                      answers_for, axe_core)
+from webpage import Browser, Firefox, Site, WebKit, wait_until  # noqa: E402
+
+QFILE = os.environ.get("EXPRESS_QFILE", "")
+
+
+def qfile(*args, source=None):
+    """`qfile` itself, on a file of the test's own: its exit status, output and errors."""
+    if not os.path.isfile(QFILE):
+        raise AssertionError(f"qfile is missing ({QFILE!r})")
+    return subprocess.run([QFILE, *args], capture_output=True, text=True)
+
+
+def qfile_build(lines):
+    """What `qfile build` writes for these lines (one question a line), or None where it
+    refuses them."""
+    folder = tempfile.mkdtemp(prefix="express-author.")
+    try:
+        with open(os.path.join(folder, "questions.txt"), "w", encoding="utf-8") as f:
+            f.write("".join(line + "\n" for line in lines))
+        done = qfile("build", os.path.join(folder, "questions.txt"), os.path.join(folder, "q.txt"))
+        if done.returncode != 0:
+            return None
+        with open(os.path.join(folder, "q.txt"), "rb") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def qfile_check(data):
+    """What `qfile check` says of a file of these bytes: its problems, each without the file's
+    name, and by record the pixels of its question the desktop's box cannot show."""
+    folder = tempfile.mkdtemp(prefix="express-author.")
+    try:
+        path = os.path.join(folder, "q.txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        done = qfile("check", path)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    problems = [line[len(path) + 2:] for line in done.stderr.splitlines()]
+    hidden = {int(m[1]): int(m[2]) for m in
+              (re.match(r"запись (\d+) шире поля вопроса на (\d+) пикс", p) for p in problems) if m}
+    return problems, hidden
+
+
+# In the page: a text pasted into a field, as a browser hands a paste to the page.
+PASTE = ("const [field, text] = arguments; const data = new DataTransfer();"
+         "data.setData('text/plain', text);"
+         "field.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true,"
+         "                                                  cancelable: true}));")
+# In the page: a field's value set as typing leaves it.
+TYPE = ("const [field, text] = arguments; field.value = text;"
+        "field.dispatchEvent(new Event('input', {bubbles: true}));")
+# In the page: each file the editor hands the browser to save, kept for the test to read, and
+# not saved: engines other than Chromium save it where no driver can look.
+KEEP_SAVED = ("const made = URL.createObjectURL;"
+              "URL.createObjectURL = blob => {"
+              "  blob.arrayBuffer().then(b => { window.__saved = [...new Uint8Array(b)]; });"
+              "  return made(blob);"
+              "};"
+              "HTMLAnchorElement.prototype.click = function () {};")
+SAVED_BYTES = "return window.__saved ?? null"
+
+
+class EditorTest(PageTest):
+    """The editor's page on a site of the test's own, in Chromium."""
+
+    def open_editor(self):
+        self.driver.get(self.site.origin + "/author.html")
+        # The tool has come and looked at every field: each has its figures.
+        wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('q20-figures').textContent"), what="the editor's tool")
+
+    def field(self, n):
+        return self.element(f"q{n}")
+
+    def fill(self, lines):
+        """The questions set in the fields, one a field, the rest emptied."""
+        for n in range(1, 21):
+            self.driver.execute_script(TYPE, self.field(n), lines[n - 1] if n <= len(lines) else "")
+
+    def said(self, n):
+        return self.driver.execute_script(
+            "return document.getElementById(arguments[0]).innerText.trim()", f"q{n}-said")
+
+    def status(self, id):
+        """A place's messages, one a line."""
+        return "\n".join(self.driver.execute_script(
+            "return [...document.getElementById(arguments[0]).children].map(p => p.textContent)",
+            id))
+
+    def values(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('.field input')].map(f => f.value)")
+
+
+class Editor(EditorTest):
+    """The editor in Chromium: what it saves, what it opens, what it measures, and a run of its
+    questions in the test's page."""
+
+    def setUp(self):
+        super().setUp()
+        self.downloads = tempfile.mkdtemp(prefix="express-author-downloads.")
+        self.addCleanup(shutil.rmtree, self.downloads, True)
+        self.browser.cdp("Browser.setDownloadBehavior", behavior="allow",
+                         downloadPath=self.downloads)
+
+    def saved(self):
+        """The q.txt the browser saved, once it has; it is taken away for the next."""
+        path = os.path.join(self.downloads, "q.txt")
+        wait_until(lambda: os.path.exists(path), what="q.txt saved")
+        with open(path, "rb") as f:
+            data = f.read()
+        os.remove(path)
+        return data
+
+    # Each: what is pasted into the first field, or typed into the fields one a field; whether
+    # the file is saved, and the field whose error is said where it is not.
+    CASES = [
+        ("the sample questions", "typed", QUESTIONS, None),
+        ("the sample questions pasted with CRLF", "pasted", "\r\n".join(QUESTIONS) + "\r\n", None),
+        ("a question of exactly 255 bytes", "typed", ["я" * 255] + QUESTIONS[1:], None),
+        ("a question of 256 bytes", "typed", QUESTIONS[:3] + ["я" * 256] + QUESTIONS[4:], 4),
+        ("an emoji", "typed", QUESTIONS[:6] + ["Часто? \U0001F600"] + QUESTIONS[7:], 7),
+        ("a letter with a diacritic Windows-1251 lacks", "typed",
+         QUESTIONS[:19] + ["Łódź"], 20),
+        ("ё and №, which Windows-1251 has", "typed", ["№1: ёлка"] + QUESTIONS[1:], None),
+        ("leading and trailing spaces", "typed", ["  Вопрос  "] + QUESTIONS[1:], None),
+        ("an empty line", "typed", QUESTIONS[:9] + [""] + QUESTIONS[10:], None),
+        ("fewer than 20 lines", "pasted", "\n".join(QUESTIONS[:15]), None),
+        ("more than 20 lines", "pasted", "\n".join(QUESTIONS + QUESTIONS[:5]), None),
+        ("a right-to-left mark", "typed", ["\u200fВопрос"] + QUESTIONS[1:], 1),
+        ("a control character", "typed", QUESTIONS[:2] + ["Да\u0007нет"] + QUESTIONS[3:], 3),
+    ]
+
+    def test_the_saved_file_is_what_qfile_build_writes(self):
+        self.open_editor()
+        for name, how, given, refused in self.CASES:
+            with self.subTest(name):
+                if how == "pasted":
+                    self.fill([])
+                    self.driver.execute_script(PASTE, self.field(1), given)
+                    lines = given.replace("\r\n", "\n").split("\n")
+                    lines = [line for line in lines if line][:20]
+                else:
+                    self.fill(given)
+                    lines = given
+                self.assertEqual(self.values()[:len(lines)], lines)
+                self.click("save")
+                built = qfile_build(lines)
+                if refused is None:
+                    self.assertEqual(self.saved(), built)
+                    wait_until(lambda: "сохранён" in self.status("saved"), what="said saved")
+                    continue
+                # Refused as qfile refuses it, the focus on the field at fault, which says why.
+                self.assertIsNone(built)
+                wait_until(lambda: "не сохранён" in self.status("saved"), what="said refused")
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"),
+                                 f"q{refused}")
+                self.assertIn("Ошибка", self.said(refused))
+                self.assertEqual(self.field(refused).get_attribute("aria-invalid"), "true")
+                self.assertEqual(os.listdir(self.downloads), [])
+        # More lines than fields: the ones left out said.
+        self.assertIn("не поместились последние 5", self.status("opened"))
+
+    # Files opened: each shown with what `qfile check` says of it, or, too large to be a question
+    # file, said so at once.
+    def test_opened_files_are_shown_with_what_qfile_check_says(self):
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            sample = f.read()
+        record = lambda text: text.encode("cp1251").ljust(255, b" ")
+        files = [
+            ("not a multiple of 255", sample[:-7]),
+            ("UTF-8 given as q.txt", b"".join(q.encode("utf-8")[:255].ljust(255, b" ")
+                                              for q in QUESTIONS)),
+            ("a NUL inside a record", record("Да") * 4 + "Нет\0?".encode("cp1251").ljust(255, b" ") +
+             record("Да") * 15),
+            ("0 bytes", b""),
+            ("written as lines", "\n".join(QUESTIONS).encode("cp1251")),
+            ("a question too wide for the box", record("Как часто " * 12) + sample[255:]),
+        ]
+        self.open_editor()
+        folder = tempfile.mkdtemp(prefix="express-author-files.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        for name, data in files:
+            with self.subTest(name):
+                path = os.path.join(folder, name.replace(" ", "-") + ".txt")
+                with open(path, "wb") as f:
+                    f.write(data)
+                self.element("open-file").send_keys(path)
+                wait_until(lambda: os.path.basename(path) in self.status("opened"),
+                           what="the file opened")
+                problems, _ = qfile_check(data)
+                shown = self.status("opened").split("\n")[1:]
+                self.assertEqual(shown, ["Ошибка: " + p for p in problems])
+                self.assertTrue(problems)
+        # Ten megabytes: bounded, said at once, and the fields as they were.
+        before = self.values()
+        path = os.path.join(folder, "large.txt")
+        with open(path, "wb") as f:
+            f.write(b"x" * (10 * 1024 * 1024))
+        self.element("open-file").send_keys(path)
+        wait_until(lambda: "large.txt" in self.status("opened"), what="the large file opened")
+        self.assertIn("10485760 байт не похож на файл вопросов", self.status("opened"))
+        self.assertEqual(self.values(), before)
+
+    def test_width_verdicts_agree_with_qfile_check_and_the_page(self):
+        # Around the box's width, a character at a time: the last that fits and the first that
+        # does not, of wide letters and of narrow ones long in bytes.
+        long = "Как часто вы замечаете, что провели в сети больше времени, чем собирались, и " \
+               "откладываете из-за этого сон, еду и встречи с друзьями?"
+        near = [long[:n] for n in range(84, 100)] + ["i" * n for n in range(185, 190)] + \
+               ["ш" * 50, QUESTIONS[0]]
+        self.open_editor()
+        for at in range(0, len(near), 20):
+            batch = (near[at:at + 20] + QUESTIONS)[:20]
+            _, hidden = qfile_check(qfile_build(batch))
+            self.fill(batch)
+            for n, question in enumerate(batch, 1):
+                said = self.said(n)
+                desktop = re.search(r"в программе на компьютере вопрос шире поля на (\d+) пикс", said)
+                with self.subTest(question=question):
+                    self.assertEqual(bool(desktop), n in hidden, said)
+                    if desktop:
+                        self.assertLessEqual(abs(int(desktop[1]) - hidden[n]), 2)
+        self.assertTrue(any(hidden.values()))
+
+        # The page's own box: the questions the editor finds too wide for it are the ones the
+        # test's page, wide, shows in its narrow layout.
+        batch = [long[:n] for n in range(82, 102)]
+        self.fill(batch)
+        too_wide = [bool(re.search("на странице теста", self.said(n))) for n in range(1, 21)]
+        self.assertIn(True, too_wide)
+        self.assertIn(False, too_wide)
+        site = Site(SITE, qfile_build(batch))
+        self.addCleanup(site.close)
+        self.driver.get(site.origin + "/index.html")
+        wait_until(lambda: self.state()["ready"], what="the test page")
+        self.click("Frm1-Cmd1")
+        for n in range(1, 21):
+            self.wait_state(f"question {n}", lambda s: s["question"] == batch[n - 1].strip())
+            # Judged once the question has been laid out: the wide layout's rule put out of play.
+            narrow = wait_until(lambda: self.driver.execute_script(
+                "if ('fitting' in document.documentElement.dataset) return null;"
+                "const rules = [...document.getElementById('page-style').sheet.cssRules];"
+                "return [rules.find(r => r instanceof CSSMediaRule).media.mediaText === 'not all'];"),
+                what="the fit judged")[0]
+            self.assertEqual(narrow, too_wide[n - 1], batch[n - 1])
+            self.answer(0)
+            self.wait_state("«Ок»", lambda s: s["ok"])
+            self.click("Frm4-Cmd4")
+
+    def test_a_try_runs_the_edited_questions_and_leaves_the_sites_alone(self):
+        edited = [f"Мой вопрос {n}: как часто?" for n in range(1, 21)]
+        with open(os.path.join(self.site.folder, "q.txt"), "rb") as f:
+            site_questions = f.read()
+        self.open_editor()
+        self.fill(edited)
+        editor = self.driver.current_window_handle
+        self.click("try")
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the test's window")
+        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
+        self.assertTrue(self.driver.current_url.endswith("/try.html"), self.driver.current_url)
+        self.wait_state("the test", lambda s: s["ready"])
+        self.click("Frm1-Cmd1")
+        for n, score in enumerate(answers_for(62), 1):
+            self.wait_state(f"question {n}", lambda s: s["question"] == edited[n - 1])
+            self.answer(score)
+            self.click("Frm4-Cmd4")
+        self.wait_state("the verdict", lambda s: s["windows"] == [VERDICTS[2]])
+        with open(os.path.join(self.site.folder, "q.txt"), "rb") as f:
+            self.assertEqual(f.read(), site_questions)
+        # Nothing was sent: no request but for the site's files, each asked for to be read.
+        self.assertFalse([r for r in self.site.requests() if "?" in r], self.site.requests())
+        # The same page opened by an address, in a window no page opened: the site's own
+        # questions, whatever the address carries.
+        self.driver.switch_to.new_window("tab")
+        self.driver.get(self.site.origin + "/try.html?q=" + "x" * 10 + "#test")
+        self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
+
+    def test_leaving_with_changes_not_saved_asks_first(self):
+        # Whether the page asks its browser to ask, as the page is left: the browser then asks
+        # the reader, once they have touched the page.
+        asks = ("const leaving = new Event('beforeunload', {cancelable: true});"
+                "dispatchEvent(leaving); return leaving.defaultPrevented")
+        self.open_editor()
+        self.assertFalse(self.driver.execute_script(asks))
+        self.field(1).send_keys("Свой вопрос")
+        self.assertTrue(self.driver.execute_script(asks))
+        self.click("save")
+        self.saved()
+        self.assertFalse(self.driver.execute_script(asks))
+        self.field(2).send_keys(" и ещё")
+        self.assertTrue(self.driver.execute_script(asks))
+        self.click("open-empty")
+        alert = wait_until(lambda: self._alert(), what="the question before replacing")
+        alert.dismiss()
+        self.assertIn("и ещё", self.field(2).get_attribute("value"))
+
+    def _alert(self):
+        try:
+            alert = self.driver.switch_to.alert
+            alert.text  # noqa: B018, there is one
+            return alert
+        except Exception:
+            return None
+
+
+class AuthorPhone(EditorTest):
+    """The editor on a phone, and at a reader's larger font size: one column, no text below
+    16 px (or the reader's size), every target at least three times the font size high."""
+
+    SIZES = ("const font = parseFloat(getComputedStyle(document.documentElement).fontSize);"
+             "const texts = [...document.querySelectorAll('p, label, h1, h2, input, button')]"
+             "  .filter(e => e.offsetParent && e.id !== 'page-box');"
+             "return {font, wide: document.documentElement.scrollWidth > innerWidth,"
+             "  smallest: Math.min(...texts.map(e => parseFloat(getComputedStyle(e).fontSize))),"
+             "  lowest: Math.min(...[...document.querySelectorAll('button, .field input')]"
+             "    .map(e => e.getBoundingClientRect().height))};")
+
+    def test_the_editor_reflows_at_any_size(self):
+        for options, font in (({"phone": True}, 16), ({"fonts": {"default": 24}}, 24)):
+            with self.subTest(**options):
+                self.use_browser(**options)
+                self.open_editor()
+                sizes = self.driver.execute_script(self.SIZES)
+                self.assertEqual(sizes["font"], font)
+                self.assertFalse(sizes["wide"], "the page scrolls sideways")
+                self.assertGreaterEqual(sizes["smallest"], font)
+                self.assertGreaterEqual(sizes["lowest"], 3 * font)
+                self.shoot(f"author-{'phone' if options.get('phone') else 'font-24'}")
+
+
+class AuthorAccessibility(EditorTest):
+    """axe-core finds nothing in the editor: as it opens, with an error and a warning shown,
+    and with a save refused."""
+
+    from tst_page import Accessibility
+    RULES = Accessibility.RULES
+
+    def test_axe_finds_nothing(self):
+        from tst_page import Accessibility
+        self.axe = axe_core()
+        self.open_editor()
+        Accessibility.assert_clean(self, "opened")
+        self.fill(["Łódź", "  Вопрос  ", "Как часто " * 15])
+        Accessibility.assert_clean(self, "an error and warnings")
+        self.click("save")
+        wait_until(lambda: "не сохранён" in self.status("saved"), what="said refused")
+        Accessibility.assert_clean(self, "the save refused")
+
+
+class AuthorKeys(EditorTest):
+    """The editor by keys alone, from opening the site's questions to saving them edited: every
+    control reached by Tab, pressed by Enter or Space, a question typed in its field."""
+
+    def press(self, *keys):
+        self.keys(*keys)
+
+    def type(self, text):
+        self.keys(text)
+
+    def focused(self):
+        return self.driver.execute_script("return document.activeElement.id")
+
+    def tab_to(self, id, limit=40):
+        for _ in range(limit):
+            if self.focused() == id:
+                return
+            self.press(Keys.TAB)
+        self.fail(f"Tab never came to #{id}")
+
+    def test_open_edit_and_save_by_keys(self):
+        self.open_editor()
+        self.driver.execute_script(KEEP_SAVED)
+        self.tab_to("open-site")
+        self.press(Keys.ENTER)
+        wait_until(lambda: self.values()[0] == QUESTIONS[0], what="the site's questions")
+        self.tab_to("q3")
+        self.press(Keys.END)
+        self.type(" Ł")
+        wait_until(lambda: "U+0141" in self.said(3), what="the error said")
+        self.tab_to("save")
+        self.press(Keys.ENTER)
+        wait_until(lambda: self.focused() == "q3", what="the focus on the error")
+        self.press(Keys.BACKSPACE, Keys.BACKSPACE)
+        wait_until(lambda: not self.said(3), what="the error gone")
+        self.tab_to("save")
+        self.press(" ")
+        saved = wait_until(lambda: self.driver.execute_script(SAVED_BYTES), what="the file")
+        self.assertEqual(bytes(saved), qfile_build(QUESTIONS))
+
+
+class WebKitAuthorKeys(AuthorKeys):
+    engine = WebKit
+    before_keys = WebKitRuns.before_keys
+
+
+class FirefoxAuthorKeys(AuthorKeys):
+    engine = Firefox
+    NAMES = {Keys.TAB: "Tab", Keys.ENTER: "Enter", Keys.END: "End", Keys.BACKSPACE: "Backspace"}
+
+    def keys(self, *keys):
+        self.browser.keys(*(self.NAMES.get(key, key) for key in keys))
+
+    def type(self, text):
+        self.browser.type(text)
+
+
+# How Orca hears an error while the author types, where engines differ and the page cannot
+# mend it: Orca's script for WebKitGTK has no live regions, and WebKit tells it of no change to
+# a field's description, only of a child added to the form. There the error is heard as a save
+# or a try refused brings the focus back to its field, which every engine says with it.
+HEARD_AS_TYPED = {"Chromium": True, "Firefox": True, "WebKit": False}
+
+
+class AuthorScreenReader(EditorTest):
+    """Orca hears a question's error, with the field it concerns: as it is typed, where the
+    engine tells Orca of it, and in every engine as a refused save brings the focus to it (run
+    under autotests/with-xvfb.sh and autotests/with-dbus.sh)."""
+
+    engine = ShownBrowser
+    name = "Chromium"
+    type = AuthorKeys.type
+    press = AuthorKeys.press
+    focused = AuthorKeys.focused
+
+    def setUp(self):
+        from orca import Orca
+        self.orca = Orca()
+        self.addCleanup(self.orca.close)
+        super().setUp()
+
+    def tab_to(self, id, name):
+        """Tab, a key at a time, each waited for, until the focus is on #id, which Orca has
+        taken as its focus, `name`: a reader's keys, as fast as Orca follows."""
+        since = self.orca.logged()
+        while self.focused() != id:
+            before = self.focused()
+            self.press(Keys.TAB)
+            wait_until(lambda: self.focused() != before, what="the focus to move")
+        self.orca.wait_focus(name, since)
+
+    def test_an_error_is_heard_with_its_field(self):
+        self.open_editor()
+        self.tab_to("q1", "Вопрос 1")
+        typed = len(self.orca.said())
+        self.type("Ł")
+        wait_until(lambda: "U+0141" in self.said(1), what="the error shown")
+        if HEARD_AS_TYPED[self.name]:
+            self.orca.wait_said("Ошибка: знак 1", typed)
+        self.tab_to("save", "Сохранить q.txt")
+        # Once, where it was heard as it came.
+        self.assertEqual(len([u for u in self.orca.said()[typed:] if "Ошибка: знак 1" in u]),
+                         int(HEARD_AS_TYPED[self.name]), self.orca.said()[typed:])
+        heard = len(self.orca.said())
+        self.press(Keys.ENTER)
+        wait_until(lambda: self.focused() == "q1", what="the focus on the error")
+        self.orca.wait_said("Вопрос 1", heard)
+        self.orca.wait_said("Ошибка: знак 1", heard)
+
+
+class WebKitAuthorScreenReader(AuthorScreenReader):
+    engine = WebKit
+    name = "WebKit"
+    before_keys = WebKitRuns.before_keys
+
+
+class FirefoxAuthorScreenReader(AuthorScreenReader):
+    engine = Firefox
+    name = "Firefox"
+    keys = FirefoxAuthorKeys.keys
+    NAMES = FirefoxAuthorKeys.NAMES
+    type = FirefoxAuthorKeys.type
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -77,18 +77,16 @@ function pageOverflow(text) {
   return over > 1 ? over : 0;
 }
 
-// A field looked at as it is: its messages, the bytes it takes, and whether it fits each box.
-// The field is described by its messages, and a screen reader says them as they change while
-// the field has the focus. So while the author types (`typed`), an error comes at once, and a
-// warning only goes: one that comes, such as the spaces at the end of a word not yet followed
-// by the next, waits until the author leaves the field. An empty field says nothing until a
-// save or a try finds it empty.
+// A field looked at as it is: its messages, the bytes it takes, and whether it fits each box,
+// shown as the author types. An empty field says nothing until a save or a try finds it empty.
+// A screen reader hears an error as it comes (`typed`), and the rest as the focus comes to the
+// field, which its messages describe.
 function look(field, typed = false) {
   if (!exports)
     return;
   const n = fields.indexOf(field) + 1;
   const examined = call("examine", utf8(field.value));
-  let messages = field.value ? examined.diagnostics.map(d =>
+  const messages = field.value ? examined.diagnostics.map(d =>
     [d.error ? "error" : "warning", d.column ? `знак ${d.column}: ${d.text}` : d.text]) : [];
   const wrong = examined.diagnostics.some(d => d.error);
   const page = wrong ? 0 : pageOverflow(field.value.trim());
@@ -97,10 +95,6 @@ function look(field, typed = false) {
   if (page)
     messages.push(["warning", `на странице теста вопрос шире поля на ${page} пикс.: она покажет его целиком, но уже не в окне, как на компьютере`]);
   const place = $(`q${n}-said`);
-  if (typed) {
-    const shown = place.dataset.said ?? "[]";
-    messages = messages.filter(m => m[0] === "error" || shown.includes(JSON.stringify(m)));
-  }
   field.setAttribute("aria-invalid", String(wrong));
   const before = place.dataset.said ?? "[]";
   say(place, messages);
@@ -110,6 +104,8 @@ function look(field, typed = false) {
   const errors = messages.filter(m => m[0] === "error" && !before.includes(JSON.stringify(m)));
   if (typed && errors.length)
     $("announcer").textContent = errors.map(([, text]) => `Ошибка: ${text}`).join(" ");
+  else if (!wrong)
+    $("announcer").textContent = "";
   if (!typed)
     tell(n);
   $(`q${n}-figures`).textContent = `${examined.used}.` +

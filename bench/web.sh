@@ -9,7 +9,8 @@
 #   bench/web.sh --network [PAIRS]    (default 5): on a phone's network, against a plain HTML
 #                                     page whose button shows the first question, in pairs taken
 #                                     in turn (bench/web_network.py), and each file's size
-#   bench/web.sh --lighthouse [RUNS]  (default 3): Lighthouse on its mobile defaults
+#   bench/web.sh --lighthouse [RUNS]  (default 3): Lighthouse on its mobile defaults, on the
+#                                     page and on the question file's editor
 #                                     (bench/web_lighthouse.py)
 #   bench/web.sh                      both
 set -euo pipefail
@@ -33,6 +34,9 @@ if [ "$what" != --lighthouse ]; then
 fi
 if [ "$what" != --network ]; then
     lighthouse=$(express_npm_tool lighthouse 12.2.3)
-    /usr/bin/python3 -B "$EXPRESS_ROOT/bench/web_lighthouse.py" "$EXPRESS_WEB_SITE" \
-        "$lighthouse" "${2:-3}"
+    for page in index.html author.html; do
+        [ -f "$EXPRESS_WEB_SITE/$page" ] || continue
+        /usr/bin/python3 -B "$EXPRESS_ROOT/bench/web_lighthouse.py" "$EXPRESS_WEB_SITE" \
+            "$lighthouse" "${2:-3}" "$page"
+    done
 fi

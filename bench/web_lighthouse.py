@@ -7,7 +7,8 @@ scripts/serve-web.py serves it, in Debian's Chromium with a profile of its own. 
 scores, Total Blocking Time and Time to Interactive, and what each audit that fell short says.
 Figures only: nothing here passes or fails.
 
-bench/web_lighthouse.py SITE LIGHTHOUSE_FOLDER [RUNS]"""
+bench/web_lighthouse.py SITE LIGHTHOUSE_FOLDER [RUNS [PAGE]]   (PAGE: index.html, or the
+question file's editor, author.html)"""
 
 import json
 import os
@@ -39,19 +40,20 @@ def lighthouse(folder, url, profile):
 def main():
     site_folder, folder = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+    page = sys.argv[4] if len(sys.argv) > 4 else "index.html"
     site = Site(site_folder)
     reports = []
     try:
         for _ in range(runs):
             profile = tempfile.mkdtemp(prefix="express-bench-lighthouse.")
             try:
-                reports.append(lighthouse(folder, site.origin + "/index.html", profile))
+                reports.append(lighthouse(folder, site.origin + "/" + page, profile))
             finally:
                 shutil.rmtree(profile, ignore_errors=True)
     finally:
         site.close()
     print(f"Lighthouse {reports[0]['lighthouseVersion']}, mobile defaults, medians of {runs} runs,"
-          f" behind {site.SERVED_BY}")
+          f" {page} behind {site.SERVED_BY}")
     for category in CATEGORIES:
         print(f"  {category:16}{statistics.median([r['categories'][category]['score'] * 100 for r in reports]):6.0f}")
     for audit in ("first-contentful-paint", "largest-contentful-paint", "total-blocking-time",

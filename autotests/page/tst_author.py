@@ -23,7 +23,7 @@ from selenium.webdriver.common.keys import Keys
 
 # The page's tests take the same arguments, and lend these their browsers and steps.
 from tst_page import (QUESTIONS, SITE, VERDICTS, PageTest, ShownBrowser, WebKitRuns,  # noqa: E402
-                      answers_for, axe_core)
+                      answers_for, axe_core, shipped)
 from webpage import Browser, Firefox, Site, WebKit, wait_until  # noqa: E402
 
 QFILE = os.environ.get("EXPRESS_QFILE", "")
@@ -303,6 +303,34 @@ class Editor(EditorTest):
         self.driver.switch_to.new_window("tab")
         self.driver.get(self.site.origin + "/try.html?q=" + "x" * 10 + "#test")
         self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
+
+    def test_a_file_dropped_on_the_page_opens(self):
+        self.open_editor()
+        self.driver.execute_script(
+            "const data = new DataTransfer();"
+            "data.items.add(new File([new Uint8Array(arguments[0])], 'dropped.txt'));"
+            "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true,"
+            "                                                   cancelable: true}));",
+            list(qfile_build([f"Брошенный вопрос {n}" for n in range(1, 21)])))
+        wait_until(lambda: "dropped.txt" in self.status("opened"), what="the dropped file")
+        self.assertEqual(self.values(), [f"Брошенный вопрос {n}" for n in range(1, 21)])
+
+    def test_a_megabyte_typed_is_said_at_once(self):
+        self.open_editor()
+        self.driver.execute_script(TYPE, self.field(5), "я" * 1000000)
+        self.assertIn("длиннее 255 байт", self.said(5))
+        self.assertIn("Байт: 1000000 из 255", self.status("q5-field"))
+
+    def test_the_fields_work_before_the_tool_has_come(self):
+        go_on, = self.site.hold(shipped("qfile-editor.wasm"))
+        self.driver.get(self.site.origin + "/author.html")
+        wait_until(lambda: self.driver.execute_script("return document.readyState") != "loading",
+                   what="the page")
+        self.field(2).send_keys("Свой вопрос ✓")
+        self.assertEqual(self.said(2), "")
+        go_on.set()
+        # Looked at once the tool has come, as typed before it.
+        wait_until(lambda: "U+2713" in self.said(2), what="the field looked at")
 
     def test_leaving_with_changes_not_saved_asks_first(self):
         # Whether the page asks its browser to ask, as the page is left: the browser then asks

@@ -41,10 +41,12 @@ class Hosting(unittest.TestCase):
 
     TYPES = {"index.html": "text/html", "menus.js": "text/javascript",
              "express-test.wasm": "application/wasm",
-             "q.txt": "text/plain", "express-test.png": "image/png", "serif.woff2": "font/woff2"}
-    # Named by their bytes (the other two change in place).
+             "q.txt": "text/plain", "express-test.png": "image/png", "serif.woff2": "font/woff2",
+             "author.html": "text/html", "try.html": "text/html",
+             "qfile-editor.wasm": "application/wasm"}
+    # Named by their bytes (the pages and q.txt change in place).
     KEPT = ["menus.js", "express-test.wasm", "express-test.png", "serif.woff2",
-            "serif-bold-italic.woff2"]
+            "serif-bold-italic.woff2", "qfile-editor.wasm"]
     # As browsers ask, as an older client asks, and with no word of encodings; each with what
     # the large files then come as.
     ASKED = [({"Accept-Encoding": "gzip, deflate, br, zstd"}, "br"),

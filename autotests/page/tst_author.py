@@ -367,7 +367,8 @@ class AuthorPhone(EditorTest):
     SIZES = ("const font = parseFloat(getComputedStyle(document.documentElement).fontSize);"
              "const texts = [...document.querySelectorAll('p, label, h1, h2, input, button')]"
              "  .filter(e => e.offsetParent && e.id !== 'page-box');"
-             "return {font, wide: document.documentElement.scrollWidth > innerWidth,"
+             "return {font, scale: visualViewport.scale,"
+             "  wide: document.documentElement.scrollWidth > innerWidth,"
              "  smallest: Math.min(...texts.map(e => parseFloat(getComputedStyle(e).fontSize))),"
              "  lowest: Math.min(...[...document.querySelectorAll('button, .field input')]"
              "    .map(e => e.getBoundingClientRect().height))};")
@@ -380,6 +381,8 @@ class AuthorPhone(EditorTest):
                 sizes = self.driver.execute_script(self.SIZES)
                 self.assertEqual(sizes["font"], font)
                 self.assertFalse(sizes["wide"], "the page scrolls sideways")
+                # Not shown smaller to fit a page wider than the phone.
+                self.assertEqual(sizes["scale"], 1)
                 self.assertGreaterEqual(sizes["smallest"], font)
                 self.assertGreaterEqual(sizes["lowest"], 3 * font)
                 self.shoot(f"author-{'phone' if options.get('phone') else 'font-24'}")

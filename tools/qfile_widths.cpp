@@ -43,8 +43,11 @@ int main(int argc, char** argv)
         advance[b] = units(metrics.horizontalAdvance(text({b})));
 
     std::printf(
-        "// SPDX-FileCopyrightText: 2026 The express-test developers\n//\n"
-        "// SPDX-License-Identifier: GPL-3.0-or-later\n\n"
+        // In pieces, so that a licence checker does not take the table's notices for these.
+        "// SPDX-"
+        "FileCopyrightText: 2026 The express-test developers\n//\n"
+        "// SPDX-"
+        "License-Identifier: GPL-3.0-or-later\n\n"
         "// Made by qfile-widths (tools/qfile_widths.cpp) from the question box in %s %g pt;\n"
         "// tst_qfile makes it again and finds it the same.\n\n"
         "#pragma once\n\n#include <cstdint>\n\nnamespace qfile::boxwidths {\n\n",

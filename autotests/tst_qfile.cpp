@@ -83,7 +83,6 @@ private slots:
     void usage();
     void examineWhileTyping_data();
     void examineWhileTyping();
-    void widthTableIsTheBoxs();
     void tableMeasuresAsCheckDoes_data();
     void tableMeasuresAsCheckDoes();
 };
@@ -445,23 +444,6 @@ void TestQFile::examineWhileTyping()
                  e.diagnostics[i].text.c_str());
     }
     QCOMPARE(e.overflow > 0, overflows);
-}
-
-// The committed table is the one the box gives today: made again, it is the same, byte for byte.
-void TestQFile::widthTableIsTheBoxs()
-{
-#if defined(Q_OS_WIN)
-    QSKIP("the table is the Linux box's");
-#else
-    QProcess tool;
-    tool.setProcessEnvironment(QProcessEnvironment()); // no display, no settings of the user's
-    tool.start(QFILE_WIDTHS_PROGRAM, {});
-    QVERIFY(tool.waitForFinished(30000));
-    QCOMPARE(tool.exitCode(), 0);
-    const QByteArray made = tool.readAllStandardOutput();
-    QVERIFY2(made == readAll(BOXWIDTHS_SOURCE),
-             "the question box's widths changed: make tools/boxwidths.h again with qfile-widths");
-#endif
 }
 
 namespace {

@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "boxwidths.h"
 #include "qfile.h"
+
+#include <tools/boxwidths.h>
 
 #include <algorithm>
 #include <cmath>

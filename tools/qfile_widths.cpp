@@ -2,8 +2,9 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// qfile-widths: the widths the question box lays a question out by, written as the table that
-// measures it without Qt (boxwidths.h), where the question file is written in a browser. Each
+// qfile-widths OUT: the widths the question box lays a question out by, written to OUT as the
+// table that measures it without Qt (boxwidths.h), where the question file is written in a
+// browser, as the build makes the tool. Each
 // character of Windows-1251 has its advance, and each pair whose advance together is not the
 // sum of the two (a kerning pair, a ligature) the difference, in Qt's own units (1/64 px), so
 // that the sum over a question is the width Qt finds.
@@ -13,7 +14,9 @@
 #include <QFontMetricsF>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <questions/cp1251.h>
+#include <sstream>
 #include <windows/frm4.h>
 
 namespace {
@@ -27,6 +30,10 @@ long units(qreal px)
 
 int main(int argc, char** argv)
 {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qfile-widths OUT\n");
+        return 2;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const Frm4::QuestionBox box = Frm4::questionBox();
@@ -42,39 +49,34 @@ int main(int argc, char** argv)
     for (int b = 0; b < 256; ++b)
         advance[b] = units(metrics.horizontalAdvance(text({b})));
 
-    std::printf(
-        // In pieces, so that a licence checker does not take the table's notices for these.
-        "// SPDX-"
-        "FileCopyrightText: 2026 The express-test developers\n//\n"
-        "// SPDX-"
-        "License-Identifier: GPL-3.0-or-later\n\n"
-        "// Made by qfile-widths (tools/qfile_widths.cpp) from the question box in %s %g pt;\n"
-        "// tst_qfile makes it again and finds it the same.\n\n"
-        "#pragma once\n\n#include <cstdint>\n\nnamespace qfile::boxwidths {\n\n",
-        qPrintable(QFontInfo(box.font).family()), box.font.pointSizeF());
-    std::printf("// The box's room for its text, in pixels.\ninline constexpr int kRoom = %d;\n\n",
-                box.room);
-    std::printf("// Each Windows-1251 byte's advance, in 1/64 px.\n"
-                "inline constexpr std::int16_t kAdvance[256] = {");
+    std::ostringstream out;
+    out << "// Made by qfile-widths (tools/qfile_widths.cpp) from the question box in "
+        << QFontInfo(box.font).family().toStdString() << " " << box.font.pointSizeF()
+        << " pt.\n\n#pragma once\n\n#include <cstdint>\n\nnamespace qfile::boxwidths {\n\n"
+        << "// The box's room for its text, in pixels.\ninline constexpr int kRoom = " << box.room
+        << ";\n\n// Each Windows-1251 byte's advance, in 1/64 px.\n"
+        << "inline constexpr std::int16_t kAdvance[256] = {";
     for (int b = 0; b < 256; ++b)
-        std::printf("%s%ld,", b % 12 == 0 ? "\n    " : " ", advance[b]);
-    std::printf("\n};\n\n");
-    std::printf(
-        "struct Pair\n{\n    unsigned char first, second;\n    std::int16_t adjust;\n};\n\n"
-        "// The pairs whose advance is not the sum of their two, by first and second byte.\n"
-        "inline constexpr Pair kPairs[] = {\n");
-    int pairs = 0;
+        out << (b % 12 == 0 ? "\n    " : " ") << advance[b] << ",";
+    out << "\n};\n\nstruct Pair\n{\n    unsigned char first, second;\n    std::int16_t "
+           "adjust;\n};\n\n"
+        << "// The pairs whose advance is not the sum of their two, by first and second byte.\n"
+        << "inline constexpr Pair kPairs[] = {\n";
     for (int a = 1; a < 256; ++a) {
         for (int b = 1; b < 256; ++b) {
             const long adjust =
                 units(metrics.horizontalAdvance(text({a, b}))) - advance[a] - advance[b];
-            if (adjust != 0) {
-                std::printf("    {%d, %d, %ld},\n", a, b, adjust);
-                ++pairs;
-            }
+            if (adjust != 0)
+                out << "    {" << a << ", " << b << ", " << adjust << "},\n";
         }
     }
-    std::printf("};\n\n} // namespace qfile::boxwidths\n");
-    std::fprintf(stderr, "qfile-widths: %d pairs\n", pairs);
+    out << "};\n\n} // namespace qfile::boxwidths\n";
+    std::ofstream file(argv[1], std::ios::binary | std::ios::trunc);
+    file << out.str();
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "qfile-widths: cannot write %s\n", argv[1]);
+        return 1;
+    }
     return 0;
 }

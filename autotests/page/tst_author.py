@@ -298,6 +298,19 @@ class Editor(EditorTest):
             self.assertEqual(f.read(), site_questions)
         # Nothing was sent: no request but for the site's files, each asked for to be read.
         self.assertFalse([r for r in self.site.requests() if "?" in r], self.site.requests())
+        # Opened by another site's page, whatever that page offers: the site's own questions.
+        other = Site(SITE)
+        self.addCleanup(other.close)
+        self.driver.switch_to.window(editor)
+        self.driver.get(other.origin + "/author.html")
+        self.driver.execute_script(
+            "window.expressEditor.tried = () => new Uint8Array(5100).fill(0x41);"
+            "open(arguments[0], 'other-try');", self.site.origin + "/try.html")
+        wait_until(lambda: len(self.driver.window_handles) == 3, what="the other site's window")
+        self.driver.switch_to.window(self.driver.window_handles[-1])
+        self.wait_state("the test", lambda s: s["ready"])
+        self.click("Frm1-Cmd1")
+        self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
         # The same page opened by an address, in a window no page opened: the site's own
         # questions, whatever the address carries.
         self.driver.switch_to.new_window("tab")

@@ -146,14 +146,13 @@ def make_page(site, names, template, style, inline):
         if "</script" in scripts[name].lower():
             sys.exit(f"{name}: the script would end its element early")
     tags = {name: f'<script src="{name}"></script>' for name in inline}
-    for part in [LINK.replace("page.css", os.path.basename(style)), POLICY, SCRIPT_POLICY] + list(
-            tags.values()):
+    link = LINK.replace("page.css", os.path.basename(style))
+    for part in [link, POLICY, SCRIPT_POLICY] + list(tags.values()):
         if html.count(part) != 1:
             sys.exit(f"{template}: «{part}» is not there once")
     html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
     # Named, for the page's script, which looks at its wide layout's condition.
-    html = html.replace(LINK.replace("page.css", os.path.basename(style)),
-                        f'<style id="page-style">{css}</style>')
+    html = html.replace(link, f'<style id="page-style">{css}</style>')
     hashes = " ".join(f"'sha256-{digest(scripts[n], 'sha256')}'"
                       for sources in inline.values() for n in sources)
     html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} {hashes}")

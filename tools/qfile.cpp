@@ -81,24 +81,6 @@ std::string hex(char32_t cp)
     return buf;
 }
 
-std::vector<std::string_view> splitLines(std::string_view source)
-{
-    if (source.starts_with("\xEF\xBB\xBF"))
-        source.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    while (!source.empty()) {
-        const auto end = source.find('\n');
-        std::string_view line = source.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        source.remove_prefix(end + 1);
-    }
-    return lines;
-}
-
 // A record shown the way the program shows it, on one terminal line.
 std::string printable(const std::u16string& text)
 {
@@ -354,7 +336,20 @@ Built build(std::string_view source)
 
 std::vector<std::string_view> lines(std::string_view source)
 {
-    return splitLines(source);
+    if (source.starts_with("\xEF\xBB\xBF"))
+        source.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    while (!source.empty()) {
+        const auto end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        source.remove_prefix(end + 1);
+    }
+    return lines;
 }
 
 Examined examine(std::string_view question, const Overflow& overflow)

@@ -1401,6 +1401,10 @@ class Faces(PageTest):
         faces = {"/" + shipped("serif.woff2"), "/" + shipped("serif-bold-italic.woff2")}
         for layout in ("narrow", "wide"):
             with self.subTest(layout=layout):
+                # The run before is left first: made wide, its last window asks for the regular
+                # face itself, and the page after may be served by that request, which the site
+                # saw before its count began.
+                self.driver.get("about:blank")
                 if layout == "narrow":
                     Phone.emulate(self, 390, 844)
                 else:

@@ -170,15 +170,36 @@ function showAlone(dialog, focus) {
 let core = null;
 let startWhenReady = false;
 
-// The start window goes once the test window is there to take the focus; where the run cannot
-// start, it goes as the report of why comes (as a window that goes with the focus in it would
-// have the report's button said alone).
+// WebKit tells a screen reader of a focus a moment after it is given, and of the caret that the
+// focus puts in a text box as soon as the page is next laid out. Given while the key that moved
+// it is still being handled, the caret may be told first: Orca then takes the box for its focus,
+// without a word, and says nothing of the focus told after. Given once the page has been drawn
+// after the key, the focus is told first. A key pressed before then acts where the focus goes.
+let moving = null;
+function focusOnceDrawn(move) {
+  moving = move;
+  requestAnimationFrame(() => setTimeout(() => moving === move && moved()));
+}
+function moved() {
+  const move = moving;
+  moving = null;
+  move?.();
+}
+addEventListener("keydown", moved, true);
+
+// The start window goes once the question has the focus, and is unseen until then; where the run
+// cannot start, it goes as the report of why comes (as a window that goes with the focus in it
+// would have the report's button said alone).
 function startTest() {
-  if (core.start()) {
-    frm1.hidden = true;
+  if (!moving && core.start()) {
     frm4.hidden = false;
+    frm1.classList.add("leaving");
     settle();
-    question.focus();
+    focusOnceDrawn(() => {
+      question.focus();
+      frm1.classList.remove("leaving");
+      frm1.hidden = true;
+    });
   }
 }
 
@@ -201,6 +222,10 @@ function imports(files, memory) {
         // to the box it last had its caret in, and names a group it has seen with its first
         // name too; objects it has not seen are ones it tells of as they are.
         if (!frm4.hidden && text.trim()) {
+          // The page's selection, still in the box the focus left, is let go first: falling
+          // back to the window as the box goes, it is a caret that Chromium and Firefox tell of,
+          // and Orca takes the new box for its focus by it, without a word.
+          getSelection()?.removeAllRanges();
           [question, group] = [question, group].map(old => {
             const made = old.cloneNode(true);
             old.replaceWith(made);
@@ -221,9 +246,18 @@ function imports(files, memory) {
           radio.checked = false;
       },
       setOkVisible(visible) {
-        // «Ок» goes with the answer: the focus it had goes back to the question.
-        if (!visible && document.activeElement === ok)
-          question.focus();
+        // «Ок» goes with the answer: the focus it had goes back to the question (above). Where
+        // the run has come to its end, it goes with its window (leave()).
+        moved();
+        if (!visible && document.activeElement === ok) {
+          focusOnceDrawn(() => {
+            if (document.activeElement === ok)
+              question.focus();
+            if (!frm4.classList.contains("leaving"))
+              ok.hidden = true;
+          });
+          return;
+        }
         ok.hidden = !visible;
       },
       showVerdict(index) {
@@ -299,8 +333,10 @@ frm4.addEventListener("change", ({ target }) =>
 // it has come to its end, the focus is in the verdict or the report, while the test window
 // still goes.
 ok.addEventListener("click", () => {
+  if (moving || ok.hidden)
+    return;
   core.confirm();
-  if (frm4.contains(document.activeElement) || document.activeElement === document.body)
+  if (!moving && (frm4.contains(document.activeElement) || document.activeElement === document.body))
     question.focus();
 });
 for (const button of document.querySelectorAll("button.end"))

@@ -182,9 +182,9 @@ class PageTest(unittest.TestCase):
         comes with the answer, and the next question with the focus back on it. Returns the
         verdict's state."""
         for n, score in enumerate(answers_for(total)[first - 1:], start=first):
-            self.wait_state(f"question {n}", lambda s: s["question"] == QUESTIONS[n - 1]
+            self.wait_state(f"question {n} with the focus", lambda s:
+                            s["question"] == QUESTIONS[n - 1] and s["focus"] == "Frm4-Text1"
                             and not s["ok"] and not any(s["checked"]))
-            self.assertEqual(self.state()["focus"], "Frm4-Text1")
             choose(score)
             state = self.wait_state("Ок", lambda s: s["ok"])
             self.assertEqual(state["checked"], [i == score for i in range(6)])
@@ -312,7 +312,7 @@ class Runs(PageTest):
         self.shift_tab()
         self.assertEqual(self.state()["focus"], "Frm1-Cmd1")
         self.keys(" ")
-        state = self.wait_state("question 1", lambda s: "Frm4" in s["windows"])
+        state = self.wait_state("question 1", lambda s: s["focus"] == "Frm4-Text1")
         self.assertEqual(state["windows"], ["Frm2", "Frm4"])
 
     def test_each_exit_ends_the_run_with_nothing_more(self):

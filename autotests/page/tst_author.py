@@ -230,6 +230,26 @@ class Editor(EditorTest):
         self.assertIn("10485760 байт не похож на файл вопросов", self.status("opened"))
         self.assertEqual(self.values(), before)
 
+    def test_each_opened_field_is_described_by_its_messages(self):
+        # As a typed field is once the focus leaves it: the focus that comes says them.
+        record = lambda text: text.encode("cp1251").ljust(255, b" ")
+        wide = 4
+        data = b"".join(record("Как часто " * 12 if i == wide else q)
+                        for i, q in enumerate(QUESTIONS))
+        self.open_editor()
+        folder = tempfile.mkdtemp(prefix="express-author-files.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        path = os.path.join(folder, "q.txt")
+        with open(path, "wb") as f:
+            f.write(data)
+        self.element("open-file").send_keys(path)
+        wait_until(lambda: self.said(wide + 1), what="the wide question's warning")
+        for n in range(1, 21):
+            told = self.driver.execute_script(
+                "return document.getElementById(arguments[0]).textContent", f"q{n}-told")
+            self.assertEqual(told, " ".join(filter(None, self.status(f"q{n}-said").split("\n"))),
+                             f"question {n}")
+
     def test_width_verdicts_agree_with_qfile_check_and_the_page(self):
         # Around the box's width, a character at a time: the last that fits and the first that
         # does not, of wide letters and of narrow ones long in bytes.

@@ -191,7 +191,7 @@ addEventListener("keydown", moved, true);
 // cannot start, it goes as the report of why comes (as a window that goes with the focus in it
 // would have the report's button said alone).
 function startTest() {
-  if (!moving && core.start()) {
+  if (core.start()) {
     frm4.hidden = false;
     frm1.classList.add("leaving");
     settle();

@@ -86,9 +86,9 @@ const answersFor = total => Array.from({ length: 20 }, () => {
 
 async function answerAll(total, choose, confirm) {
   for (const [i, score] of answersFor(total).entries()) {
-    const s = await waitState(`question ${i + 1}`,
-                              s => s.question === questions[i] && !s.ok && !s.checked.some(c => c));
-    assert.equal(s.focus, "Frm4-Text1");
+    await waitState(`question ${i + 1} with the focus`,
+                    s => s.question === questions[i] && s.focus === "Frm4-Text1" && !s.ok &&
+                         !s.checked.some(c => c));
     await choose(score);
     const chosen = await waitState("Ок", s => s.ok);
     assert.deepEqual(chosen.checked, [0, 1, 2, 3, 4, 5].map(n => n === score));

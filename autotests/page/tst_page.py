@@ -1628,9 +1628,11 @@ class ScreenReader(PageTest):
         self.heard = max(self.orca.wait_said(words, self.heard) for words in said)
 
     def hear_loaded(self):
-        """The page's load heard, where the engine tells of it, and the start window's
-        objects there."""
+        """The page's load heard, where the engine tells of it, Orca on the start button, as a
+        listener waits to be before the first key (in WebKit, which tells of no load, it may not
+        have come to the page yet), and the start window's objects there."""
         self.hear(*HEARD["load"][self.name])
+        self.orca.wait_focus(text("Frm1", "button"), 0)
         self.assert_objects("the start window", *self.start_window())
 
     def objects(self, what, condition):

@@ -34,7 +34,7 @@ const tool = WebAssembly.instantiateStreaming(fetch("qfile-editor.wasm"), {
   exports._initialize();
 });
 tool.then(() => {
-  fields.forEach(field => look(field));
+  lookAtAll();
 }).catch(error => {
   say($("opened"), [["error", "Не удалось загрузить программу редактора. Обновите страницу."]]);
   console.error(error);
@@ -112,6 +112,11 @@ function look(field, typed = false) {
     (wrong || examined.overflow || page || !field.value.trim() ? "" : " Помещается в поле вопроса.");
 }
 
+// Every field, as a file opened or a save leaves them: each looked at alone, none as typed in.
+function lookAtAll() {
+  fields.forEach(field => look(field));
+}
+
 for (const field of fields) {
   field.addEventListener("input", () => {
     dirty = true;
@@ -152,7 +157,7 @@ function built(refused) {
     say($("saved"), [["warning", "программа редактора ещё загружается: попробуйте через минуту"]]);
     return null;
   }
-  fields.forEach(field => look(field));
+  lookAtAll();
   const result = call("build", utf8(source()));
   const whole = result.diagnostics.filter(d => d.line === 0).map(d => ["warning", d.text]);
   for (const d of result.diagnostics.filter(d => d.line > 0 && !fields[d.line - 1].value)) {
@@ -200,7 +205,7 @@ function opened(bytes, size, from) {
   const result = call("open", bytes, size);
   if (result.questions.length) {
     fields.forEach((field, i) => { field.value = result.questions[i]; });
-    fields.forEach(field => look(field));
+    lookAtAll();
     dirty = false;
   }
   say($("opened"), [["done", from], ...result.problems.map(p => ["error", p])]);
@@ -225,7 +230,7 @@ $("open-empty").addEventListener("click", async () => {
     return;
   await tool;
   fields.forEach(field => { field.value = ""; });
-  fields.forEach(field => look(field));
+  lookAtAll();
   dirty = false;
   say($("opened"), [["done", "Открыт пустой набор."]]);
   fields[0].focus();

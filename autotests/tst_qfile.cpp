@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <map>
+#include <questions/cp1251.h>
 #include <questions/record.h>
 #include <sstream>
 #include <tools/qfile.h>
@@ -29,6 +30,44 @@ QByteArray lines(int count, const QByteArray& line = "Как часто?")
 QByteArray recordsOf(int count, const QByteArray& text = "ok")
 {
     return text.leftJustified(255, ' ').repeated(count);
+}
+
+QByteArray cp1251(const QString& text)
+{
+    QByteArray out;
+    for (const char32_t cp : text.toUcs4())
+        out += char(questions::encodeCp1251(cp).value_or('?'));
+    return out;
+}
+
+// A ZIP archive holding empty files of these names, stored, as Office's documents are made.
+QByteArray zipOf(const QList<QByteArray>& names)
+{
+    const auto le = [](quint32 v, int size) {
+        QByteArray b;
+        for (int i = 0; i < size; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    QByteArray local, central;
+    for (const QByteArray& name : names) {
+        const QByteArray common = le(20, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(0, 4) + le(0, 4) +
+                                  le(0, 4) + le(quint32(name.size()), 2) + le(0, 2);
+        central += "PK\x01\x02" + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) +
+                   le(quint32(local.size()), 4) + name;
+        local += "PK\x03\x04" + common + name;
+    }
+    return local + central + "PK\x05\x06" + le(0, 4) + le(quint32(names.size()), 2) +
+           le(quint32(names.size()), 2) + le(quint32(central.size()), 4) +
+           le(quint32(local.size()), 4) + le(0, 2);
+}
+
+// A picture of one pixel, as a PNG file is.
+QByteArray png()
+{
+    return QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
+                               "1f15c4890000000a49444154789c63000100000500010d0a2db40000000049"
+                               "454e44ae426082");
 }
 
 bool writeAll(const QString& path, const QByteArray& bytes)
@@ -71,6 +110,11 @@ private slots:
     void buildMakesPaddedCp1251Records();
     void checkProblems_data();
     void checkProblems();
+    void filesHostsHave_data();
+    void filesHostsHave();
+    void composedLetters_data();
+    void composedLetters();
+    void composesAsUnicodeDoes();
     void sampleRoundTrip();
     void failedBuildLeavesTheOldFile();
     void writeFailingPartWayLeavesTheOldFile();
@@ -97,24 +141,32 @@ void TestQFile::buildDiagnostics_data()
 
     const QByteArray ten = lines(10);
     QTest::newRow("character outside Windows-1251")
-        << ten + "Grün\n" + lines(9) << true << 11 << 3 << "U+00FC";
+        << ten + "Grün\n" + lines(9) << true << 11 << 3 << "«ü» нельзя сохранить в файле вопросов";
     QTest::newRow("undefined 0x98 is not written")
         << lines(2) + "a\xC2\x98\n" + lines(17) << true << 3 << 2 << "U+0098";
-    QTest::newRow("broken UTF-8") << lines(4) + "Да\xD0\n" + lines(15) << true << 5 << 3 << "UTF-8";
+    QTest::newRow("broken UTF-8") << lines(4) + "Да\xD0\n" + lines(15) << true << 5 << 3
+                                  << "не удалось прочитать";
     QTest::newRow("longer than 255 bytes")
         << QByteArray(255, 'x') + "я\n" + lines(19) << true << 1 << 256 << "255";
-    QTest::newRow("19 questions") << lines(19) << false << 0 << 0 << "вопросов 19";
-    QTest::newRow("21 questions") << lines(21) << false << 0 << 0 << "вопросов 21";
+    QTest::newRow("19 questions") << lines(19) << false << 0 << 0 << "в наборе 19 вопросов";
+    QTest::newRow("21 questions") << lines(21) << false << 0 << 0 << "в наборе 21 вопрос,";
+    QTest::newRow("22 questions") << lines(22) << false << 0 << 0 << "в наборе 22 вопроса,";
     QTest::newRow("leading space")
         << lines(5) + " Вопрос\n" + lines(14) << false << 6 << 0 << "пробелы";
     QTest::newRow("trailing space") << "Вопрос \n" + lines(19) << false << 1 << 0 << "пробелы";
     QTest::newRow("empty line") << lines(3) + "\n" + lines(16) << false << 4 << 0 << "пустая";
     // The record would keep them, and the question box shows neither as typed.
-    QTest::newRow("tab") << lines(7) + "Вопрос\tдва\n" + lines(12) << true << 8 << 7 << "U+0009";
+    QTest::newRow("tab") << lines(7) + "Вопрос\tдва\n" + lines(12) << true << 8 << 7
+                         << "табуляцию поле вопроса не покажет";
     QTest::newRow("NUL, which ends the question")
-        << lines(1) + QByteArray("Да\0нет\n", 12) + lines(18) << true << 2 << 3 << "U+0000";
+        << lines(1) + QByteArray("Да\0нет\n", 12) + lines(18) << true << 2 << 3
+        << "невидимый нулевой знак оборвёт вопрос";
     QTest::newRow("right-to-left mark")
-        << "\xE2\x80\x8FВопрос\n" + lines(19) << true << 1 << 1 << "U+200F";
+        << "\xE2\x80\x8FВопрос\n" + lines(19) << true << 1 << 1
+        << "невидимый знак разметки текста нельзя сохранить в файле вопросов: уберите его (U+200F)";
+    QTest::newRow("a stress mark over a vowel")
+        << lines(2) + "Как ча\xCC\x81сто?\n" + lines(17) << true << 3 << 7
+        << "знак ударения над «а» нельзя сохранить в файле вопросов: уберите его (U+0301)";
 }
 
 void TestQFile::buildDiagnostics()
@@ -164,29 +216,39 @@ void TestQFile::checkProblems_data()
 
     QTest::newRow("sound") << recordsOf(20) << "" << 0;
     QTest::newRow("empty") << QByteArray() << "пуст" << 1;
-    QTest::newRow("length not a multiple of 255") << recordsOf(19) + "x"
-                                                  << "не кратна 255" << 1;
+    QTest::newRow("length not a multiple of 255")
+        << recordsOf(19) + "xy"
+        << "в файле 4847 байт, а не ровно по 255 на вопрос: последний "
+           "вопрос неполный (2 байта из 255)"
+        << 1;
     QTest::newRow("fewer than 20 records")
-        << recordsOf(3) << "записей 3 из 20: вопросы с 4 по 20 будут пустыми" << 1;
-    QTest::newRow("one record") << recordsOf(1) << "записей 1 из 20: вопросы с 2 по 20" << 1;
-    QTest::newRow("records beyond the twentieth") << recordsOf(22) << "только первые 20" << 1;
+        << recordsOf(3) << "в файле 3 вопроса из 20: вопросы с 4-го по 20-й будут пустыми" << 1;
+    QTest::newRow("one record") << recordsOf(1) << "в файле 1 вопрос из 20: вопросы со 2-го по 20-й"
+                                << 1;
+    QTest::newRow("19 records") << recordsOf(19)
+                                << "в файле 19 вопросов из 20: вопрос 20 будет пустым" << 1;
+    QTest::newRow("records beyond the twentieth")
+        << recordsOf(22) << "в файле 22 вопроса, а тест читает только первые 20" << 1;
     QTest::newRow("UTF-8 record") << recordsOf(1, "Как часто?") + recordsOf(19)
-                                  << "запись 1 похожа на текст в UTF-8" << 1;
+                                  << "вопрос 1 записан в кодировке UTF-8" << 1;
     // A question typed in UTF-8 that runs past the record, cut in the middle of a letter.
     QTest::newRow("UTF-8 record cut mid-letter")
         << QString(200, QChar(0x436)).toUtf8().left(255) + recordsOf(19)
-        << "запись 1 похожа на текст в UTF-8" << 1;
+        << "вопрос 1 записан в кодировке UTF-8" << 1;
     QTest::newRow("written as lines") << recordsOf(5) + recordsOf(1, "a\r\nb") + recordsOf(14)
-                                      << "запись 6 содержит перевод строки" << 1;
+                                      << "в вопросе 6 есть перевод строки" << 1;
     QTest::newRow("lone CR") << recordsOf(19) + recordsOf(1, "a\rb")
-                             << "запись 20 содержит перевод строки" << 1;
+                             << "в вопросе 20 есть перевод строки" << 1;
     QTest::newRow("lone LF") << recordsOf(1, "a\nb") + recordsOf(19)
-                             << "запись 1 содержит перевод строки" << 1;
+                             << "в вопросе 1 есть перевод строки" << 1;
     QTest::newRow("NUL inside a record")
         << recordsOf(2) + recordsOf(1, QByteArray("a\0b", 3)) + recordsOf(17)
-        << "запись 3 содержит управляющий символ (байт 0x00): программа покажет вопрос только до "
-           "него"
+        << "в вопросе 3 после невидимого нулевого знака есть ещё текст: тест покажет вопрос только "
+           "до этого знака (байт 0x00)"
         << 1;
+    QTest::newRow("a tab") << recordsOf(1, "a\tb") + recordsOf(19)
+                           << "в вопросе 1 есть табуляция: поле вопроса её не покажет (байт 0x09)"
+                           << 1;
 }
 
 // Through the command line, as a user or a script sees it: the listing, the problem on standard
@@ -211,6 +273,207 @@ void TestQFile::checkProblems()
     QCOMPARE(problems.size(), 1);
     QVERIFY2(problems.front().startsWith(q + ": ") && problems.front().contains(problem),
              qPrintable(r.err));
+}
+
+void TestQFile::filesHostsHave_data()
+{
+    using Kind = qfile::Identified::Kind;
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("questions"); // what the editor's fields get, where it opens
+    QTest::addColumn<int>("status");            // of `qfile check`
+    QTest::addColumn<QString>("says");          // by `qfile check`, a problem or a note
+
+    QStringList twenty;
+    for (int n = 1; n <= 20; ++n)
+        twenty << QString("Вопрос №%1: как часто, «ёлка»?").arg(n);
+    const QString lf = twenty.join('\n') + '\n', crlf = twenty.join("\r\n") + "\r\n";
+    const qfile::Built built = qfile::build(lf.toStdString());
+    const QByteArray records(reinterpret_cast<const char*>(built.bytes.data()),
+                             qsizetype(built.bytes.size()));
+    QByteArray nulPadded;
+    for (const QString& q : twenty)
+        nulPadded += cp1251(q).leftJustified(255, '\0');
+    QByteArray utf16 = "\xFF\xFE";
+    for (const QChar ch : crlf)
+        utf16 += char(ch.unicode() & 0xFF), utf16 += char(ch.unicode() >> 8);
+    const QString lines = "это не файл вопросов, а текст по вопросу в строке (20 строк, кодировка ";
+
+    QTest::newRow("qfile build's own file") << records << int(Kind::Questions) << twenty << 0 << "";
+    QTest::newRow("records padded with NUL")
+        << nulPadded << int(Kind::Questions) << twenty << 0 << "";
+    QTest::newRow("a line end after the last record")
+        << records + "\r\n"
+        << int(Kind::Questions) << twenty << 0 << "после двадцатого вопроса в файле ещё 2 байта";
+    QTest::newRow("a record of spaces after the twentieth")
+        << records + QByteArray(255, ' ') + "\n"
+        << int(Kind::Questions) << twenty << 0 << "ещё 256 байт";
+    QTest::newRow("UTF-8 with a byte-order mark, CRLF")
+        << "\xEF\xBB\xBF" + crlf.toUtf8() << int(Kind::Lines) << twenty << 1 << lines + "UTF-8)";
+    QTest::newRow("UTF-8, LF") << lf.toUtf8() << int(Kind::Lines) << twenty << 1
+                               << lines + "UTF-8)";
+    QTest::newRow("Windows-1251, CRLF")
+        << cp1251(crlf) << int(Kind::Lines) << twenty << 1 << lines + "Windows-1251)";
+    QTest::newRow("Windows-1251, CR")
+        << cp1251(twenty.join('\r')) << int(Kind::Lines) << twenty << 1 << lines + "Windows-1251)";
+    QTest::newRow("UTF-16, as Notepad's «Юникод»")
+        << utf16 << int(Kind::Lines) << twenty << 1 << lines + "UTF-16LE)";
+    QTest::newRow("lines of 253 bytes and CRLF, 255 a line") <<
+        [&] {
+            QByteArray file;
+            for (const QString& q : twenty)
+                file += cp1251(q).leftJustified(253, ' ') + "\r\n";
+            return file;
+        }() << int(Kind::Lines) <<
+        [&] {
+            QStringList padded;
+            for (const QString& q : twenty)
+                padded << q.leftJustified(253 - (cp1251(q).size() - q.size()), ' ');
+            return padded;
+        }() << 1 << lines + "Windows-1251)";
+    QTest::newRow("one line, no line end")
+        << QByteArray("\xEF\xBB\xBF"
+                      "Как часто?")
+        << int(Kind::Lines) << QStringList{"Как часто?"} << 1 << "(1 строка, кодировка UTF-8)";
+    QTest::newRow("a picture") << png() << int(Kind::Other) << QStringList() << 1
+                               << "похоже, это рисунок (PNG), а не файл вопросов: выберите файл "
+                                  "q.txt или текст с вопросами";
+    QTest::newRow("an empty file")
+        << QByteArray() << int(Kind::Other) << QStringList() << 1 << "файл пуст";
+    QTest::newRow("a Word document")
+        << zipOf({"[Content_Types].xml", "_rels/.rels", "word/document.xml"}) << int(Kind::Other)
+        << QStringList() << 1
+        << "похоже, это документ Word (.docx), а не файл вопросов: сохраните его как обычный "
+           "текст (.txt), по вопросу в строке, или скопируйте вопросы";
+    QTest::newRow("an archive") << zipOf({"q.txt"}) << int(Kind::Other) << QStringList() << 1
+                                << "похоже, это архив ZIP, а не файл вопросов: распакуйте его";
+    QTest::newRow("a PDF") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n")
+                           << int(Kind::Other) << QStringList() << 1 << "документ PDF";
+    QTest::newRow("bytes of no kind") <<
+        [] {
+            QByteArray noise;
+            for (int i = 0; i < 4000; ++i)
+                noise += char((i * 7919) % 251);
+            return noise;
+        }() << int(Kind::Other) << QStringList()
+                                      << 1 << "файл не похож ни на файл вопросов, ни на текст";
+}
+
+// What the editor and `qfile check` make of the files hosts bring: a question file stays one,
+// sound where the test shows it as meant; a text of lines is read as its lines, in whatever
+// encoding, and builds the file its lines do in UTF-8; anything else is named for what it seems.
+void TestQFile::filesHostsHave()
+{
+    using Kind = qfile::Identified::Kind;
+    QFETCH(QByteArray, file);
+    QFETCH(int, kind);
+    QFETCH(QStringList, questions);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    const auto bytes = std::span(reinterpret_cast<const unsigned char*>(file.constData()),
+                                 std::size_t(file.size()));
+    const qfile::Identified id = qfile::identify(bytes);
+    QCOMPARE(int(id.kind), kind);
+    if (id.kind == Kind::Questions) {
+        QStringList shown;
+        for (const std::string& q : qfile::questionsOf(bytes.first(id.records)))
+            shown << QString::fromStdString(q);
+        QCOMPARE(shown, questions);
+    } else if (id.kind == Kind::Lines) {
+        QStringList read;
+        for (const std::string_view line : qfile::lines(id.text))
+            read << QString::fromUtf8(line.data(), qsizetype(line.size()));
+        QCOMPARE(read, questions);
+        const qfile::Built fromFile = qfile::build(file.toStdString());
+        const qfile::Built fromLines = qfile::build(questions.join('\n').toStdString());
+        QCOMPARE(fromFile.bytes, fromLines.bytes);
+        QVERIFY(fromFile.ok());
+    }
+
+    QTemporaryDir dir;
+    const QString q = dir.filePath("file.txt");
+    QVERIFY(writeAll(q, file));
+    const Cli r = run({"check", q.toStdString()});
+    QCOMPARE(r.status, status);
+    if (status == 0)
+        QVERIFY2(r.err.isEmpty() && r.out.endsWith("file.txt: в порядке\n"), qPrintable(r.err));
+    QVERIFY2((r.err + r.out).contains(says), qPrintable(r.err + r.out));
+    if (id.kind == Kind::Lines)
+        QVERIFY2(
+            r.err.contains(": файл вопросов из него собирает команда: qfile build " + q + " q.txt"),
+            qPrintable(r.err));
+    if (id.kind == Kind::Other)
+        QCOMPARE(r.out, QString()); // no records listed of what holds none
+}
+
+void TestQFile::composedLetters_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("record"); // its start; nothing where it is refused
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("ё in one code point") << "ёлка" << cp1251("ёлка") << "";
+    QTest::newRow("ё as е and a diaeresis") << "е\u0308лка" << cp1251("ёлка") << "";
+    QTest::newRow("Ё as Е and a diaeresis") << "Е\u0308ЛКА" << cp1251("ЁЛКА") << "";
+    QTest::newRow("й and Й as и and a breve")
+        << "И\u0306ошкар-Ола, и\u0306од" << cp1251("Йошкар-Ола, йод") << "";
+    QTest::newRow("ї, ў, ѓ, ќ made of two")
+        << "і\u0308 у\u0306 г\u0301 К\u0301" << cp1251("ї ў ѓ Ќ") << "";
+    QTest::newRow("a stress mark over a vowel")
+        << "за\u0301мок" << QByteArray()
+        << "знак 3: знак ударения над «а» нельзя сохранить в файле вопросов: уберите его (U+0301)";
+    QTest::newRow("a diaeresis over a letter that takes none")
+        << "о\u0308" << QByteArray() << "знак 2: две точки над «о»";
+}
+
+// Letters made of two code points, as some sources give them, are the letters the file holds:
+// the same bytes as typed in one. A mark it cannot hold is named with its letter.
+void TestQFile::composedLetters()
+{
+    QFETCH(QString, question);
+    QFETCH(QByteArray, record);
+    QFETCH(QString, says);
+    const qfile::Built built = qfile::build(question.toStdString());
+    if (record.isEmpty()) {
+        QVERIFY(!built.ok());
+        const Diagnostic& d = built.diagnostics.front();
+        QCOMPARE(QString("знак %1: %2")
+                     .arg(d.column)
+                     .arg(QString::fromStdString(d.text))
+                     .left(says.size()),
+                 says);
+        return;
+    }
+    QVERIFY(built.ok());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(built.bytes.data()), record.size()), record);
+    QCOMPARE(qfile::examine(question.toStdString()).bytes, int(record.size()));
+}
+
+// Against Unicode's own composition (Qt's NFC): each character of the plane alone, and each
+// letter the file holds with each combining mark after it, build as their composed form does.
+void TestQFile::composesAsUnicodeDoes()
+{
+    const auto same = [](const QString& text) {
+        const QString nfc = text.normalized(QString::NormalizationForm_C);
+        const qfile::Built given = qfile::build(text.toStdString());
+        const qfile::Built composed = qfile::build(nfc.toStdString());
+        return given.ok() == composed.ok() && given.bytes == composed.bytes;
+    };
+    QStringList differ;
+    for (char32_t cp = 0x20; cp < 0x10000; ++cp) {
+        if (cp >= 0xD800 && cp < 0xE000)
+            continue;
+        if (!same(QString::fromUcs4(&cp, 1)))
+            differ << QString("U+%1").arg(uint(cp), 4, 16, QChar('0'));
+    }
+    for (int byte = 0x20; byte < 0x100; ++byte) {
+        const QChar letter = questions::decodeCp1251(uchar(byte));
+        for (char16_t mark = 0x300; mark < 0x370; ++mark) {
+            if (!same(QString(letter) + QChar(mark)))
+                differ << QString("%1 U+%2").arg(letter).arg(uint(mark), 4, 16, QChar('0'));
+        }
+    }
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.mid(0, 20).join(", ")));
 }
 
 void TestQFile::sampleRoundTrip()
@@ -281,11 +544,11 @@ void TestQFile::checkNamesEachQuestionWiderThanTheBox_data()
     QTest::addColumn<QString>("problem");
 
     QTest::newRow("first, a pixel too wide")
-        << 20 << 1 << 1 << "запись 1 шире поля вопроса на 1 пикс.";
+        << 20 << 1 << 1 << "вопрос 1 шире поля вопроса на 1 пикс.";
     QTest::newRow("last, a pixel too wide")
-        << 20 << 20 << 1 << "запись 20 шире поля вопроса на 1 пикс.";
+        << 20 << 20 << 1 << "вопрос 20 шире поля вопроса на 1 пикс.";
     QTest::newRow("last, far too wide")
-        << 20 << 20 << 137 << "запись 20 шире поля вопроса на 137 пикс.";
+        << 20 << 20 << 137 << "вопрос 20 шире поля вопроса на 137 пикс.";
     QTest::newRow("just fits") << 20 << 9 << 0 << "";
     QTest::newRow("beyond the twentieth, never shown") << 21 << 21 << 50 << "только первые 20";
 }
@@ -340,7 +603,7 @@ void TestQFile::checkMeasuresEachQuestionInItsBox()
     QCOMPARE(tool.exitCode(), 1);
     const QStringList problems = err.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(problems.size(), 1);
-    QVERIFY2(problems.front().startsWith(q + ": запись 4 шире поля вопроса на "), qPrintable(err));
+    QVERIFY2(problems.front().startsWith(q + ": вопрос 4 шире поля вопроса на "), qPrintable(err));
 #endif
 }
 
@@ -525,7 +788,7 @@ void TestQFile::tableMeasuresAsCheckDoes()
         tool.start(QFILE_PROGRAM, {"check", q});
         QVERIFY(tool.waitForFinished(30000));
         std::map<int, int> hidden; // by record, as the tool says it
-        static const QRegularExpression says("запись (\\d+) шире поля вопроса на (\\d+) пикс");
+        static const QRegularExpression says("вопрос (\\d+) шире поля вопроса на (\\d+) пикс");
         for (auto m = says.globalMatch(QString::fromUtf8(tool.readAllStandardError()));
              m.hasNext();) {
             const auto match = m.next();

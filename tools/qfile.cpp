@@ -4,6 +4,8 @@
 
 #include "qfile.h"
 
+#include "text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -20,66 +22,11 @@ namespace {
 
 constexpr int kQuestionCount = 20;
 constexpr std::size_t kRecord = questions::kRecordLength;
+constexpr std::size_t kReadBytes = kQuestionCount * kRecord;
 
-// Decodes one UTF-8 sequence at `pos`, advancing it; nothing for a malformed, overlong or
-// surrogate sequence.
-std::optional<char32_t> nextCodePoint(std::string_view s, std::size_t& pos)
-{
-    const auto lead = static_cast<unsigned char>(s[pos]);
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + extra >= s.size())
-        return std::nullopt;
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80)
-            return std::nullopt;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return std::nullopt;
-    pos += extra + 1;
-    return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string hex(char32_t cp)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-    return buf;
-}
+using text::appendUtf8;
+using text::counted;
+using text::nextCodePoint;
 
 // A record shown the way the program shows it, on one terminal line.
 std::string printable(const std::u16string& text)
@@ -212,34 +159,41 @@ Encoded encode(std::string_view line, int lineNo, std::vector<Diagnostic>& out)
         out.push_back({Severity::Error, lineNo, column, std::move(text)});
         encoded.sound = false;
     };
+    // Read whole first, so that a letter made of two code points is one, as the host sees it.
+    std::u32string characters;
+    bool broken = false;
     for (std::size_t pos = 0; pos < line.size();) {
-        ++column;
         const auto cp = nextCodePoint(line, pos);
         if (!cp) {
-            refuse("неверная последовательность байтов UTF-8");
+            broken = true;
             break;
         }
-        const auto byte = questions::encodeCp1251(*cp);
+        characters.push_back(*cp);
+    }
+    characters = text::composed(characters);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        ++column;
+        const char32_t cp = characters[i];
+        const auto byte = questions::encodeCp1251(cp);
         // The record keeps control characters, and the question box shows none of them as
         // typed (a NUL ends the question, a tab jumps): the question would read otherwise.
-        const bool control = *cp < 0x20 || *cp == 0x7F;
-        if (!byte || *cp == 0x98 || control) {
-            if (++unwritable <= kNamed) {
-                std::string ch;
-                if (!control)
-                    appendUtf8(ch, *cp);
-                refuse(control ? "управляющий символ " + hex(*cp) + " поле вопроса не покажет"
-                               : "символ «" + ch + "» (" + hex(*cp) +
-                                     ") нельзя записать в Windows-1251");
-            } else if (unwritable == kNamed + 1) {
-                refuse("и другие символы, которых нельзя записать в вопрос");
-            }
+        const bool control = cp < 0x20 || cp == 0x7F;
+        if (!byte || cp == 0x98 || control) {
+            if (++unwritable <= kNamed)
+                refuse(text::refusal(cp, i > 0 ? characters[i - 1] : 0));
+            else if (unwritable == kNamed + 1)
+                refuse("и другие знаки, которых нельзя сохранить в файле вопросов");
             continue;
         }
         if (++encoded.bytes == static_cast<int>(kRecord) + 1)
-            refuse("вопрос длиннее 255 байт: в запись не помещается уже этот символ");
+            refuse("вопрос длиннее 255 знаков: с этого знака он в файл вопросов не помещается");
         if (encoded.record.size() < kRecord)
             encoded.record.push_back(*byte);
+    }
+    if (broken) {
+        ++column;
+        refuse("здесь знак, который не удалось прочитать: текст испорчен или сохранён в смешанной "
+               "кодировке");
     }
     if (!encoded.sound)
         return encoded;
@@ -247,17 +201,113 @@ Encoded encode(std::string_view line, int lineNo, std::vector<Diagnostic>& out)
         out.push_back({Severity::Warning, lineNo, 0, "пустая строка: вопрос без текста"});
     } else if (encoded.record.front() == ' ' || encoded.record.back() == ' ') {
         out.push_back({Severity::Warning, lineNo, 0,
-                       "пробелы в начале или в конце вопроса не будут показаны"});
+                       "пробелы в начале или в конце вопроса не будут показаны", true});
     }
     encoded.record.resize(kRecord, ' ');
     return encoded;
 }
 
+// What a file that is not a question file seems to be, by its first bytes, with what to do.
+struct Seems
+{
+    const char* what;
+    const char* advice;
+};
+
+constexpr const char* kChoose = "выберите файл q.txt или текст с вопросами, по одному в строке";
+constexpr const char* kDocument =
+    "сохраните его как обычный текст (.txt), по вопросу в строке, или скопируйте вопросы из "
+    "него и вставьте их в первое поле редактора вопросов";
+constexpr const char* kArchive = "распакуйте его и выберите файл вопросов, который в нём";
+
+std::optional<Seems> seems(std::span<const unsigned char> bytes)
+{
+    const std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const auto at = [&s](std::size_t offset, std::string_view signature) {
+        return s.substr(std::min(offset, s.size())).starts_with(signature);
+    };
+    const auto has = [&s](std::string_view part) { return s.find(part) != s.npos; };
+    if (at(0, "\x89PNG\r\n\x1A\n"))
+        return Seems{"рисунок (PNG)", kChoose};
+    if (at(0, "\xFF\xD8\xFF"))
+        return Seems{"фотография или рисунок (JPEG)", kChoose};
+    if (at(0, "GIF87a") || at(0, "GIF89a"))
+        return Seems{"рисунок (GIF)", kChoose};
+    if (at(0, "RIFF") && at(8, "WEBP"))
+        return Seems{"рисунок (WebP)", kChoose};
+    if (at(0, "BM") && s.size() > 14 && s.substr(6, 4) == std::string_view("\0\0\0\0", 4))
+        return Seems{"рисунок (BMP)", kChoose};
+    if (at(4, "ftypheic") || at(4, "ftypmif1"))
+        return Seems{"фотография (HEIC)", kChoose};
+    if (at(0, "%PDF-"))
+        return Seems{"документ PDF", kDocument};
+    if (at(0, "{\\rtf"))
+        return Seems{"документ RTF", kDocument};
+    if (at(0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return Seems{"документ Word или таблица Excel (.doc, .xls)", kDocument};
+    if (at(0, "PK\x03\x04") || at(0, "PK\x05\x06")) {
+        // Office's documents and OpenDocument's are archives of parts the names tell apart.
+        if (has("word/"))
+            return Seems{"документ Word (.docx)", kDocument};
+        if (has("opendocument.text"))
+            return Seems{"документ OpenDocument (.odt)", kDocument};
+        if (has("xl/") || has("opendocument.spreadsheet"))
+            return Seems{"таблица (.xlsx, .ods)", kDocument};
+        if (has("ppt/") || has("opendocument.presentation"))
+            return Seems{"презентация (.pptx, .odp)", kDocument};
+        return Seems{"архив ZIP", kArchive};
+    }
+    if (at(0, "\x1F\x8B"))
+        return Seems{"архив (gzip)", kArchive};
+    if (at(0, "7z\xBC\xAF\x27\x1C"))
+        return Seems{"архив 7-Zip", kArchive};
+    if (at(0, "Rar!\x1A\x07"))
+        return Seems{"архив RAR", kArchive};
+    return std::nullopt;
+}
+
+bool padding(unsigned char b)
+{
+    return b == 0 || b == ' ';
+}
+
+// Where a record's NUL padding begins: a NUL with nothing but NULs and spaces after it to the
+// record's end, which the test shows as meant. The record's size when it has none.
+std::size_t paddingFrom(std::span<const unsigned char> record)
+{
+    std::size_t from = record.size();
+    while (from > 0 && padding(record[from - 1]))
+        --from;
+    while (from < record.size() && record[from] != 0)
+        ++from;
+    return from;
+}
+
+// Bytes that neither a question file nor a text holds: control characters other than the tab
+// and line ends, NUL but for a record's padding.
+std::size_t strangeBytes(std::span<const unsigned char> bytes)
+{
+    std::size_t strange = 0;
+    for (std::size_t from = 0; from < bytes.size(); from += kRecord) {
+        const auto record = bytes.subspan(from, std::min(kRecord, bytes.size() - from));
+        strange += std::count_if(
+            record.begin(), record.begin() + paddingFrom(record), [](unsigned char b) {
+                return (b < 0x20 && b != '\t' && b != '\r' && b != '\n') || b == 0x7F;
+            });
+    }
+    return strange;
+}
+
+bool lineEnd(unsigned char b)
+{
+    return b == '\r' || b == '\n';
+}
+
 constexpr const char* kUsage =
     "Использование:\n"
-    "  qfile build ИСХОДНЫЙ.txt q.txt   собрать файл вопросов из текста UTF-8,\n"
-    "                                    по одному вопросу в строке\n"
-    "  qfile check q.txt                показать записи файла вопросов и его недостатки\n"
+    "  qfile build ИСХОДНЫЙ.txt q.txt   собрать файл вопросов из текста по одному вопросу\n"
+    "                                    в строке (UTF-8, UTF-16 или Windows-1251)\n"
+    "  qfile check q.txt                показать вопросы файла и его недостатки\n"
     "  qfile --help                     эта справка\n"
     "\n"
     "Файл вопросов: записи по 255 байт в кодировке Windows-1251, вопрос n в записи n,\n"
@@ -285,7 +335,10 @@ int runBuild(const std::string& source, const std::string& dest, std::ostream& o
     }
     if (!writeFileAtomically(dest, built.bytes, err))
         return 1;
-    out << dest << ": записано вопросов: " << built.questions << '\n';
+    out << dest << ": записано " << counted(built.questions, "вопрос", "вопроса", "вопросов");
+    if (std::string_view(built.encoding) != "UTF-8")
+        out << " (текст прочитан в кодировке " << built.encoding << ")";
+    out << '\n';
     return 0;
 }
 
@@ -298,8 +351,13 @@ int runCheck(const std::string& name, std::ostream& out, std::ostream& err,
     const Checked checked = check(bytes, overflow);
     for (const std::string& line : checked.listing)
         out << line << '\n';
+    for (const std::string& note : checked.notes)
+        out << name << ": примечание: " << note << '\n';
     for (const std::string& problem : checked.problems)
         err << name << ": " << problem << '\n';
+    if (checked.kind == Identified::Kind::Lines)
+        err << name << ": файл вопросов из него собирает команда: qfile build " << name
+            << " q.txt\n";
     if (checked.problems.empty())
         out << name << ": в порядке\n";
     return checked.problems.empty() ? 0 : 1;
@@ -317,7 +375,10 @@ bool Built::ok() const
 Built build(std::string_view source)
 {
     Built built;
-    const auto split = lines(source);
+    const text::Decoded decoded =
+        text::decode({reinterpret_cast<const unsigned char*>(source.data()), source.size()});
+    built.encoding = decoded.encoding;
+    const auto split = lines(decoded.utf8);
     built.questions = static_cast<int>(split.size());
     for (std::size_t i = 0; i < split.size(); ++i) {
         const Encoded encoded = encode(split[i], static_cast<int>(i) + 1, built.diagnostics);
@@ -325,9 +386,10 @@ Built build(std::string_view source)
             built.bytes.insert(built.bytes.end(), encoded.record.begin(), encoded.record.end());
     }
     if (built.questions != kQuestionCount) {
-        built.diagnostics.push_back(
-            {Diagnostic::Severity::Warning, 0, 0,
-             "вопросов " + std::to_string(built.questions) + ", а тест задаёт 20"});
+        built.diagnostics.push_back({Diagnostic::Severity::Warning, 0, 0,
+                                     "в наборе " +
+                                         counted(built.questions, "вопрос", "вопроса", "вопросов") +
+                                         ", а тест задаёт 20"});
     }
     if (!built.ok())
         built.bytes.clear();
@@ -339,15 +401,13 @@ std::vector<std::string_view> lines(std::string_view source)
     if (source.starts_with("\xEF\xBB\xBF"))
         source.remove_prefix(3);
     std::vector<std::string_view> lines;
+    // CRLF as Windows ends a line, LF as Unix does, a lone CR as old Macs did.
     while (!source.empty()) {
-        const auto end = source.find('\n');
-        std::string_view line = source.substr(0, end);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
+        const auto end = source.find_first_of("\r\n");
+        lines.push_back(source.substr(0, end));
         if (end == std::string_view::npos)
             break;
-        source.remove_prefix(end + 1);
+        source.remove_prefix(end + (source.substr(end, 2) == "\r\n" ? 2 : 1));
     }
     return lines;
 }
@@ -381,9 +441,78 @@ std::vector<std::string> questionsOf(std::span<const unsigned char> bytes)
     return out;
 }
 
-Checked check(std::span<const unsigned char> bytes, const Overflow& overflow)
+Identified identify(std::span<const unsigned char> bytes)
+{
+    using Kind = Identified::Kind;
+    Identified id;
+    if (bytes.empty()) {
+        id.kind = Kind::Other;
+        id.problem = "файл пуст: программа завершится, не показав ни одного вопроса";
+        return id;
+    }
+    const std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // A byte-order mark starts only a text, never a record.
+    const bool marked =
+        s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF");
+    if (!marked) {
+        const auto like = seems(bytes);
+        const std::size_t strange = strangeBytes(bytes);
+        if (like || (strange > 2 && strange * 64 > bytes.size())) {
+            id.kind = Kind::Other;
+            id.problem =
+                like ? std::string("похоже, это ") + like->what +
+                           ", а не файл вопросов: " + like->advice
+                     : std::string("файл не похож ни на файл вопросов, ни на текст: ") + kChoose;
+            return id;
+        }
+        // After the twentieth record, line ends and padding the test never reads: a text
+        // editor's last line end, or a record of spaces.
+        id.records = bytes.size();
+        if (bytes.size() > kReadBytes &&
+            std::all_of(bytes.begin() + kReadBytes, bytes.end(),
+                        [](unsigned char b) { return lineEnd(b) || padding(b); }))
+            id.records = kReadBytes;
+        // Records whose line breaks fall inside them, ahead of their padding, are a question
+        // file with such breaks; a file broken anywhere else is one of lines.
+        std::size_t whole = id.records;
+        while (whole > 0 && lineEnd(bytes[whole - 1]))
+            --whole;
+        if (whole % kRecord != 0)
+            whole = id.records;
+        bool records = true;
+        for (std::size_t from = 0; from < whole && records; from += kRecord) {
+            const auto record = bytes.subspan(from, std::min(kRecord, whole - from));
+            records = std::none_of(record.begin(), record.end(), lineEnd) ||
+                      (record.size() == kRecord && padding(record.back()));
+        }
+        if (records)
+            return id;
+    }
+    id.kind = Kind::Lines;
+    const text::Decoded decoded = text::decode(bytes);
+    id.text = decoded.utf8;
+    id.encoding = decoded.encoding;
+    return id;
+}
+
+Checked check(std::span<const unsigned char> file, const Overflow& overflow)
 {
     Checked checked;
+    const Identified id = identify(file);
+    checked.kind = id.kind;
+    if (id.kind == Identified::Kind::Other) {
+        checked.problems.push_back(id.problem);
+        return checked;
+    }
+    if (id.kind == Identified::Kind::Lines) {
+        checked.problems.push_back(
+            "это не файл вопросов, а текст по вопросу в строке (" +
+            counted(static_cast<long long>(lines(id.text).size()), "строка", "строки", "строк") +
+            ", кодировка " + id.encoding +
+            "): тест прочтёт его кусками по 255 байт, и вопросы смешаются");
+        return checked;
+    }
+    const auto bytes = file.first(id.records);
     const std::size_t records = (bytes.size() + kRecord - 1) / kRecord;
     for (std::size_t i = 0; i < records; ++i) {
         std::array<unsigned char, kRecord> record{};
@@ -391,6 +520,7 @@ Checked check(std::span<const unsigned char> bytes, const Overflow& overflow)
         std::copy(part.begin(), part.end(), record.begin());
 
         const int n = static_cast<int>(i) + 1;
+        const std::string question = " " + std::to_string(n);
         std::string line = n < 10 ? " " : "";
         line.append(std::to_string(n))
             .append(": ")
@@ -399,52 +529,70 @@ Checked check(std::span<const unsigned char> bytes, const Overflow& overflow)
             line += "   (не читается)";
         checked.listing.push_back(line);
 
-        if (std::find_if(part.begin(), part.end(),
-                         [](unsigned char b) { return b == '\r' || b == '\n'; }) != part.end()) {
-            checked.problems.push_back("запись " + std::to_string(n) +
-                                       " содержит перевод строки (CR или LF): похоже, файл "
-                                       "записан построчно, а не записями по 255 байт");
+        if (std::any_of(part.begin(), part.end(), lineEnd)) {
+            checked.problems.push_back("в вопросе" + question +
+                                       " есть перевод строки: поле вопроса в одну строку его не "
+                                       "покажет, и вопрос прочтётся не так, как написан");
         }
-        const auto control = std::find_if(part.begin(), part.end(), [](unsigned char b) {
-            return (b < 0x20 && b != '\r' && b != '\n') || b == 0x7F || b == 0x98;
+        const auto shown = part.first(paddingFrom(part));
+        const auto control = std::find_if(shown.begin(), shown.end(), [](unsigned char b) {
+            return (b < 0x20 && !lineEnd(b)) || b == 0x7F || b == 0x98;
         });
-        if (control != part.end()) {
-            char byte[8];
-            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(*control));
-            checked.problems.push_back("запись " + std::to_string(n) +
-                                       " содержит управляющий символ (байт " + byte +
-                                       (*control == 0 ? "): программа покажет вопрос только до него"
-                                                      : "): поле вопроса его не покажет"));
+        if (control != shown.end()) {
+            char byte[32];
+            std::snprintf(byte, sizeof byte, " (байт 0x%02X)", static_cast<unsigned>(*control));
+            checked.problems.push_back(
+                *control == 0 ? "в вопросе" + question +
+                                    " после невидимого нулевого знака есть ещё текст: тест "
+                                    "покажет вопрос только до этого знака" +
+                                    byte
+                : *control == '\t'
+                    ? "в вопросе" + question + " есть табуляция: поле вопроса её не покажет" + byte
+                : *control == 0x98
+                    ? "в вопросе" + question +
+                          " есть знак, которого в кодировке Windows-1251 нет: поле вопроса его "
+                          "не покажет" +
+                          byte
+                    : "в вопросе" + question +
+                          " есть невидимый управляющий знак: поле вопроса его не покажет" + byte);
         }
         if (overflow && n <= kQuestionCount) {
             if (const int hidden = overflow(questions::questionText(record)); hidden > 0) {
-                checked.problems.push_back("запись " + std::to_string(n) +
-                                           " шире поля вопроса на " + std::to_string(hidden) +
+                checked.problems.push_back("вопрос" + question + " шире поля вопроса на " +
+                                           std::to_string(hidden) +
                                            " пикс.: конец вопроса не будет виден");
             }
         }
         if (looksLikeUtf8(part)) {
-            checked.problems.push_back("запись " + std::to_string(n) +
-                                       " похожа на текст в UTF-8: программа покажет её в "
-                                       "Windows-1251 как набор странных букв");
+            checked.problems.push_back("вопрос" + question +
+                                       " записан в кодировке UTF-8, а тест читает Windows-1251: "
+                                       "вместо букв он покажет набор странных знаков");
         }
     }
 
-    if (bytes.empty()) {
-        checked.problems.push_back("файл пуст: программа завершится, не показав ни одного вопроса");
-        return checked;
+    if (id.records < file.size()) {
+        checked.notes.push_back(
+            "после двадцатого вопроса в файле ещё " +
+            counted(static_cast<long long>(file.size() - id.records), "байт", "байта", "байт") +
+            ", только переводы строки или пробелы: тест их не читает, и они ничему не мешают");
     }
     if (const std::size_t tail = bytes.size() % kRecord; tail != 0) {
-        checked.problems.push_back("длина файла " + std::to_string(bytes.size()) +
-                                   " байт не кратна 255: последняя запись неполная (" +
-                                   std::to_string(tail) + " байт)");
+        checked.problems.push_back(
+            "в файле " + counted(static_cast<long long>(bytes.size()), "байт", "байта", "байт") +
+            ", а не ровно по 255 на вопрос: последний вопрос неполный (" +
+            counted(static_cast<long long>(tail), "байт", "байта", "байт") + " из 255)");
     }
+    const std::string count =
+        "в файле " + counted(static_cast<long long>(records), "вопрос", "вопроса", "вопросов");
     if (records < static_cast<std::size_t>(kQuestionCount)) {
-        checked.problems.push_back("записей " + std::to_string(records) + " из 20: вопросы с " +
-                                   std::to_string(records + 1) + " по 20 будут пустыми");
+        const std::size_t first = records + 1;
+        checked.problems.push_back(count + " из 20: " +
+                                   (first == 20
+                                        ? std::string("вопрос 20 будет пустым")
+                                        : (first == 2 ? "вопросы со " : "вопросы с ") +
+                                              std::to_string(first) + "-го по 20-й будут пустыми"));
     } else if (records > static_cast<std::size_t>(kQuestionCount)) {
-        checked.problems.push_back("записей " + std::to_string(records) +
-                                   ", а тест читает только первые 20");
+        checked.problems.push_back(count + ", а тест читает только первые 20");
     }
     return checked;
 }

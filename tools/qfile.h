@@ -22,6 +22,9 @@ struct Diagnostic
     int line = 0;   // 1-based; 0 for the file as a whole
     int column = 0; // 1-based, in characters; 0 when the whole line is meant
     std::string text;
+    // Said once the question is left rather than as it is typed, where each key between two
+    // words would make it come and go (spaces at a question's ends).
+    bool whenLeft = false;
 };
 
 struct Built
@@ -29,17 +32,38 @@ struct Built
     std::vector<unsigned char> bytes; // the records, valid only when no Error was found
     std::vector<Diagnostic> diagnostics;
     int questions = 0;
+    const char* encoding = "UTF-8"; // what the source was read in
     bool ok() const;
 };
 
-// One question per line; a final line break, a UTF-8 byte-order mark and CRLF line ends are
-// accepted. Each question is padded with spaces to a full record.
+// One question per line, in UTF-8 (with or without its byte-order mark), UTF-16 with its mark or
+// Windows-1251; lines end in CRLF, LF or CR, and a final line break is accepted. Letters are
+// taken in their composed form. Each question is padded with spaces to a full record.
 Built build(std::string_view source);
+
+// What a file someone opens holds: the question file the test reads, a text of questions one a
+// line (as a text editor, or a word processor's plain text, saves it), or neither.
+struct Identified
+{
+    enum class Kind { Questions, Lines, Other };
+    Kind kind = Kind::Questions;
+    // Questions: the bytes of its records; line ends and padding after the twentieth, which the
+    // test never reads, are left out.
+    std::size_t records = 0;
+    // Lines: the text in UTF-8, and the encoding it was saved in.
+    std::string text;
+    const char* encoding = "UTF-8";
+    // Other: what the file seems to be, and what to do instead.
+    std::string problem;
+};
+Identified identify(std::span<const unsigned char> bytes);
 
 struct Checked
 {
+    Identified::Kind kind = Identified::Kind::Questions;
     std::vector<std::string> listing;  // one line per record, as the program shows it
     std::vector<std::string> problems; // empty when the file is sound
+    std::vector<std::string> notes;    // what is sound but may surprise
 };
 
 // How many pixels of a question the program's question box cannot show (0: it shows it whole).
@@ -48,7 +72,7 @@ using Overflow = std::function<int(std::u16string_view question)>;
 // With `overflow`, a question wider than the box is a problem too.
 Checked check(std::span<const unsigned char> bytes, const Overflow& overflow = {});
 
-// The lines of a source as `build` takes them, one question each.
+// The lines of a UTF-8 source as `build` takes them, one question each.
 std::vector<std::string_view> lines(std::string_view source);
 
 // One question as `build` would write it, looked at while it is typed: the bytes of its record it

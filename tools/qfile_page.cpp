@@ -8,6 +8,7 @@
 // `output`; the file a build made is at `file`. No rule of the question file is in the script.
 
 #include "qfile.h"
+#include "text.h"
 
 #include <cstdio>
 #include <string>
@@ -57,7 +58,7 @@ void diagnostics(std::string& out, const std::vector<qfile::Diagnostic>& list)
         out += "{\"error\":";
         out += d.severity == qfile::Diagnostic::Severity::Error ? "true" : "false";
         out += ",\"line\":" + std::to_string(d.line) + ",\"column\":" + std::to_string(d.column) +
-               ",\"text\":";
+               ",\"whenLeft\":" + (d.whenLeft ? "true" : "false") + ",\"text\":";
         quote(out, d.text);
         out += '}';
     }
@@ -103,47 +104,78 @@ __attribute__((export_name("openLimit"))) int qfile_open_limit()
 }
 
 // One question as it is typed: {"bytes", "used", "overflow", "diagnostics"}, where "used" says
-// the bytes of the record it takes and "overflow" the pixels the desktop's box cannot show.
+// the characters of the record it takes and "overflow" the pixels the desktop's box cannot show.
 __attribute__((export_name("examine"))) int qfile_examine(int length)
 {
     const qfile::Examined e = qfile::examine(text(length), qfile::tableOverflow);
     std::string out = "{\"bytes\":" + std::to_string(e.bytes) + ",\"used\":";
-    quote(out, "Байт: " + std::to_string(e.bytes) + " из 255");
+    quote(out, "Знаков: " + std::to_string(e.bytes) + " из 255");
     out += ",\"overflow\":" + std::to_string(e.overflow) + ",\"diagnostics\":";
     diagnostics(out, e.diagnostics);
     return answer(out + '}');
 }
 
-// A file opened, of `size` bytes, its first `length` given: {"questions", "problems"}, the
-// questions as the program would show them, the problems as `qfile check` says them.
+// A file opened, of `size` bytes, its first `length` given: {"kind", "questions", "problems",
+// "notes", "encoding"}. A question file ("questions") gives the questions as the program would
+// show them, with what `qfile check` says of it; a text of lines ("lines") gives its lines; any
+// other file ("other") only its problem, and the fields stay as they are.
 __attribute__((export_name("open"))) int qfile_open(int length, double size)
 {
-    std::string out = "{\"questions\":";
-    if (size > kOpenLimit) {
-        strings(out, std::vector<std::string>{});
-        out += ",\"problems\":";
+    using Kind = qfile::Identified::Kind;
+    const std::span<const unsigned char> bytes(input.data(), static_cast<std::size_t>(length));
+    const qfile::Identified id = qfile::identify(bytes);
+    std::string out = "{\"kind\":";
+    if (id.kind == Kind::Other || size > kOpenLimit) {
+        out += "\"other\",\"questions\":[],\"notes\":[],\"problems\":";
         strings(out, std::vector<std::string>{
-                         "файл " + std::to_string(static_cast<long long>(size)) +
-                         " байт не похож на файл вопросов: в нём 20 записей по 255 байт (5100 "
-                         "байт)"});
+                         id.kind == Kind::Other
+                             ? id.problem
+                             : "файл слишком велик для вопросов: в нём " +
+                                   qfile::text::counted(static_cast<long long>(size), "байт",
+                                                        "байта", "байт") +
+                                   ", а двадцать вопросов занимают 5100: выберите файл q.txt или "
+                                   "текст с вопросами, по одному в строке"});
         return answer(out + '}');
     }
-    const std::span<const unsigned char> bytes(input.data(), static_cast<std::size_t>(length));
-    strings(out, qfile::questionsOf(bytes));
+    if (id.kind == Kind::Lines) {
+        auto lines = qfile::lines(id.text);
+        // Empty lines at the end of a long text hold no question the fields would lose.
+        while (lines.size() > 20 && lines.back().empty())
+            lines.pop_back();
+        out += "\"lines\",\"encoding\":";
+        quote(out, id.encoding);
+        out += ",\"questions\":";
+        strings(out, lines);
+        out += ",\"problems\":[],\"notes\":[]";
+        return answer(out + '}');
+    }
+    const qfile::Checked checked = qfile::check(bytes, qfile::tableOverflow);
+    out += "\"questions\",\"questions\":";
+    strings(out, qfile::questionsOf(bytes.first(id.records)));
     out += ",\"problems\":";
-    strings(out, qfile::check(bytes, qfile::tableOverflow).problems);
+    strings(out, checked.problems);
+    out += ",\"notes\":";
+    strings(out, checked.notes);
     return answer(out + '}');
 }
 
-// A text pasted: its lines, as `qfile build` takes them.
+// A text pasted: {"lines", "blank"}, its lines as `qfile build` takes them but for the blank ones,
+// which a document's paragraphs leave between its questions, and how many of those were left out.
 __attribute__((export_name("split"))) int qfile_split(int length)
 {
-    std::string out;
-    strings(out, qfile::lines(text(length)));
-    return answer(out);
+    std::vector<std::string_view> kept;
+    int blank = 0;
+    for (const std::string_view line : qfile::lines(text(length))) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos)
+            ++blank;
+        else
+            kept.push_back(line);
+    }
+    std::string out = "{\"lines\":";
+    strings(out, kept);
+    return answer(out + ",\"blank\":" + std::to_string(blank) + '}');
 }
 
-// The questions, one a line, built: {"ok", "diagnostics"}, and the file at `file`.
 __attribute__((export_name("build"))) int qfile_build(int length)
 {
     qfile::Built b = qfile::build(text(length));

@@ -11,12 +11,17 @@ with axe-core and Orca.
 python3 tst_author.py SITE FIXED_TEXTS_JSON TWIPS_JSON SAMPLE_SOURCE SCREENSHOT_DIR
                       [unittest options]"""
 
+import io
 import os
 import re
 import shutil
+import struct
 import subprocess
 import tempfile
+import unicodedata
 import unittest
+import zipfile
+import zlib
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -52,9 +57,10 @@ def qfile_build(lines):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def qfile_check(data):
+def qfile_check(data, notes=False):
     """What `qfile check` says of a file of these bytes: its problems, each without the file's
-    name, and by record the pixels of its question the desktop's box cannot show."""
+    name, and by record the pixels of its question the desktop's box cannot show; with `notes`,
+    its notes as well."""
     folder = tempfile.mkdtemp(prefix="express-author.")
     try:
         path = os.path.join(folder, "q.txt")
@@ -65,8 +71,60 @@ def qfile_check(data):
         shutil.rmtree(folder, ignore_errors=True)
     problems = [line[len(path) + 2:] for line in done.stderr.splitlines()]
     hidden = {int(m[1]): int(m[2]) for m in
-              (re.match(r"запись (\d+) шире поля вопроса на (\d+) пикс", p) for p in problems) if m}
+              (re.match(r"вопрос (\d+) шире поля вопроса на (\d+) пикс", p) for p in problems) if m}
+    if notes:
+        said = [line[len(path) + 2:] for line in done.stdout.splitlines()
+                if line.startswith(path + ": примечание: ")]
+        return problems, [line[len("примечание: "):] for line in said], done.returncode
     return problems, hidden
+
+
+def qfile_build_file(data):
+    """What `qfile build` writes for a file of these bytes, as a host gives it the file they
+    have, or None where it refuses it."""
+    folder = tempfile.mkdtemp(prefix="express-author.")
+    try:
+        with open(os.path.join(folder, "questions.txt"), "wb") as f:
+            f.write(data)
+        done = qfile("build", os.path.join(folder, "questions.txt"), os.path.join(folder, "q.txt"))
+        if done.returncode != 0:
+            return None
+        with open(os.path.join(folder, "q.txt"), "rb") as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def png():
+    """A picture of one pixel, as a PNG file is."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + \
+            struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(b"\0\0\0\0\0")) + chunk(b"IEND", b""))
+
+
+def zipped(files):
+    """An archive of these files, deflated: a word processor's document is one."""
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, text in files.items():
+            z.writestr(name, text)
+    return out.getvalue()
+
+
+def docx(lines):
+    """A word processor's document (.docx) of these paragraphs."""
+    body = "".join(f"<w:p><w:r><w:t>{line}</w:t></w:r></w:p>" for line in lines)
+    return zipped({
+        "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.'
+                               'org/package/2006/content-types"><Override PartName="/word/docume'
+                               'nt.xml" ContentType="application/vnd.openxmlformats-officedocum'
+                               'ent.wordprocessingml.document.main+xml"/></Types>',
+        "word/document.xml": '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxml'
+                             f'formats.org/wordprocessingml/2006/main"><w:body>{body}</w:body>'
+                             '</w:document>',
+    })
 
 
 # In the page: a text pasted into a field, as a browser hands a paste to the page.
@@ -86,6 +144,33 @@ KEEP_SAVED = ("const made = URL.createObjectURL;"
               "};"
               "HTMLAnchorElement.prototype.click = function () {};")
 SAVED_BYTES = "return window.__saved ?? null"
+# In the page, where the browser lets it choose the file (Chromium's showSaveFilePicker): a
+# stand-in for the picker's dialog, which no driver can answer, giving a file of the origin's
+# own storage as the host's choice, or a cancel as theirs. The writing is the browser's own.
+PICKER = ("window.__picker = {answer: 'save', name: 'q.txt', asked: 0};"
+          "window.showSaveFilePicker = async options => {"
+          "  __picker.asked++;"
+          "  __picker.suggested = options.suggestedName;"
+          "  if (__picker.answer === 'cancel')"
+          "    throw new DOMException('The user aborted a request.', 'AbortError');"
+          "  const root = await navigator.storage.getDirectory();"
+          "  return root.getFileHandle(__picker.name, {create: true});"
+          "};")
+# The file of that name the picker's stand-in gave, once written: {bytes}, taken away for the
+# next; null where there is none, or none written yet (the picker makes it empty, and the
+# writing fills it at once as it closes).
+PICKED = ("const [name, done] = arguments;"
+          "navigator.storage.getDirectory().then(async root => {"
+          "  const file = await (await root.getFileHandle(name)).getFile();"
+          "  if (!file.size) return null;"
+          "  const bytes = [...new Uint8Array(await file.arrayBuffer())];"
+          "  await root.removeEntry(name);"
+          "  return {bytes};"
+          "}).then(done, () => done(null));")
+# The page asks its browser to ask before it is left: the browser then asks the reader, once
+# they have touched the page.
+ASKS = ("const leaving = new Event('beforeunload', {cancelable: true});"
+        "dispatchEvent(leaving); return leaving.defaultPrevented")
 
 
 class EditorTest(PageTest):
@@ -96,6 +181,8 @@ class EditorTest(PageTest):
         # The tool has come and looked at every field: each has its figures.
         wait_until(lambda: self.driver.execute_script(
             "return document.getElementById('q20-figures').textContent"), what="the editor's tool")
+        if self.driver.execute_script("return typeof showSaveFilePicker === 'function'"):
+            self.driver.execute_script(PICKER)
 
     def field(self, n):
         return self.element(f"q{n}")
@@ -119,6 +206,10 @@ class EditorTest(PageTest):
         return self.driver.execute_script(
             "return [...document.querySelectorAll('.field input')].map(f => f.value)")
 
+    def choose(self, path):
+        """A file chosen in the editor's file field, as the host picks it."""
+        self.element("open-file").send_keys(path)
+
 
 class Editor(EditorTest):
     """The editor in Chromium: what it saves, what it opens, what it measures, and a run of its
@@ -130,15 +221,20 @@ class Editor(EditorTest):
         self.addCleanup(shutil.rmtree, self.downloads, True)
         self.browser.cdp("Browser.setDownloadBehavior", behavior="allow",
                          downloadPath=self.downloads)
+        self.folder = tempfile.mkdtemp(prefix="express-author-files.")
+        self.addCleanup(shutil.rmtree, self.folder, True)
 
-    def saved(self):
-        """The q.txt the browser saved, once it has; it is taken away for the next."""
-        path = os.path.join(self.downloads, "q.txt")
-        wait_until(lambda: os.path.exists(path), what="q.txt saved")
-        with open(path, "rb") as f:
-            data = f.read()
-        os.remove(path)
-        return data
+    def saved(self, name="q.txt"):
+        """The file the host chose in Chromium's picker, once the page has written it; it is
+        taken away for the next."""
+        return bytes(wait_until(lambda: self.driver.execute_async_script(PICKED, name),
+                                what=f"{name} saved")["bytes"])
+
+    def file_of(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
 
     # Each: what is pasted into the first field, or typed into the fields one a field; whether
     # the file is saved, and the field whose error is said where it is not.
@@ -185,7 +281,7 @@ class Editor(EditorTest):
                                  f"q{refused}")
                 self.assertIn("Ошибка", self.said(refused))
                 self.assertEqual(self.field(refused).get_attribute("aria-invalid"), "true")
-                self.assertEqual(os.listdir(self.downloads), [])
+                self.assertIsNone(self.driver.execute_async_script(PICKED, "q.txt"))
         # More lines than fields: the ones left out said.
         self.assertIn("не поместились последние 5", self.status("opened"))
 
@@ -201,8 +297,6 @@ class Editor(EditorTest):
                                               for q in QUESTIONS)),
             ("a NUL inside a record", record("Да") * 4 + "Нет\0?".encode("cp1251").ljust(255, b" ") +
              record("Да") * 15),
-            ("0 bytes", b""),
-            ("written as lines", "\n".join(QUESTIONS).encode("cp1251")),
             ("a question too wide for the box", record("Как часто " * 12) + sample[255:]),
         ]
         self.open_editor()
@@ -227,8 +321,155 @@ class Editor(EditorTest):
             f.write(b"x" * (10 * 1024 * 1024))
         self.element("open-file").send_keys(path)
         wait_until(lambda: "large.txt" in self.status("opened"), what="the large file opened")
-        self.assertIn("10485760 байт не похож на файл вопросов", self.status("opened"))
+        self.assertIn("файл large.txt не открыт: файл слишком велик для вопросов: в нём 10485760 "
+                      "байт", self.status("opened"))
         self.assertEqual(self.values(), before)
+
+    # The files hosts have, each chosen as a host chooses it: what the fields hold, what is said,
+    # and what is saved, against `qfile check` and `qfile build` of the same file.
+    def test_the_files_hosts_have(self):
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            sample = f.read()
+        text = lambda encoding, end, mark=b"": mark + "".join(q + end for q in QUESTIONS).encode(
+            encoding)
+        files = [
+            ("qfile build's own", "q.txt", sample, "questions"),
+            ("padded with NUL", "nul.txt", b"".join(q.encode("cp1251").ljust(255, b"\0")
+                                                     for q in QUESTIONS), "questions"),
+            ("a line end after the last record", "q-end.txt", sample + b"\r\n", "questions"),
+            ("UTF-8 with a byte-order mark, CRLF", "notepad.txt",
+             text("utf-8", "\r\n", b"\xef\xbb\xbf"), "lines"),
+            ("UTF-8, LF", "unix.txt", text("utf-8", "\n"), "lines"),
+            ("Windows-1251, CRLF", "cp1251.txt", text("cp1251", "\r\n"), "lines"),
+            ("Windows-1251, CR", "mac.txt", text("cp1251", "\r"), "lines"),
+            ("UTF-16, Notepad's «Юникод»", "utf16.txt", text("utf-16", "\r\n"), "lines"),
+            ("a picture", "photo.png", png(), "other"),
+            ("an empty file", "empty.txt", b"", "other"),
+            ("a document", "questions.docx", docx(QUESTIONS), "other"),
+            ("an archive", "site.zip", zipped({"q.txt": sample}), "other"),
+        ]
+        self.open_editor()
+        for name, file, data, kind in files:
+            with self.subTest(name):
+                before = self.values()
+                self.choose(self.file_of(file, data))
+                wait_until(lambda: file in self.status("opened"), what="the file said")
+                said = self.status("opened").split("\n")
+                problems, notes, status = qfile_check(data, notes=True)
+                if kind == "other":
+                    # Refused, as qfile check refuses it, and the fields as they were.
+                    self.assertEqual(said, [f"Ошибка: файл {file} не открыт: {problems[0]}"])
+                    self.assertEqual(status, 1)
+                    self.assertEqual(self.values(), before)
+                    continue
+                self.assertEqual(self.values(), QUESTIONS)
+                if kind == "lines":
+                    self.assertRegex(said[0], f"^Файл {re.escape(file)} прочитан как текст, по "
+                                              "вопросу в строке")
+                    self.assertIn("это не файл вопросов, а текст по вопросу в строке", problems[0])
+                else:
+                    # Sound, as the test shows it, with what qfile check notes.
+                    self.assertEqual(said, [f"Открыт файл {file}."] + notes)
+                    self.assertEqual((problems, status), ([], 0))
+                for n in range(1, 21):
+                    self.assertEqual(self.said(n), "", f"question {n}")
+                self.click("save")
+                saved = self.saved()
+                self.assertEqual(saved, qfile_build(QUESTIONS))
+                if kind == "lines":
+                    self.assertEqual(saved, qfile_build_file(data))
+
+    def test_a_paste_with_blank_lines_between_fills_the_fields_in_order(self):
+        self.open_editor()
+        self.driver.execute_script(PASTE, self.field(1), "\r\n\r\n".join(QUESTIONS) + "\r\n")
+        self.assertEqual(self.values(), QUESTIONS)
+        said = self.status("opened")
+        self.assertIn("Вставлено 20 строк, по одной в поле.", said)
+        self.assertIn("Пустые строки между ними пропущены (19 строк)", said)
+        # A field left empty is still the way to ask an empty question.
+        self.driver.execute_script(TYPE, self.field(7), "")
+        self.click("save")
+        self.assertEqual(self.saved(), qfile_build(QUESTIONS[:6] + [""] + QUESTIONS[7:]))
+
+    def test_letters_of_two_code_points_are_saved_as_the_letters(self):
+        composed = ["Берёте ли вы телефон, едва проснувшись, и йогой не заняться ли?"] + \
+            QUESTIONS[1:]
+        decomposed = [unicodedata.normalize("NFD", composed[0])] + QUESTIONS[1:]
+        self.assertNotEqual(decomposed[0], composed[0])
+        self.open_editor()
+        self.fill(decomposed)
+        self.assertEqual(self.said(1), "")
+        self.click("save")
+        self.assertEqual(self.saved(), qfile_build(composed))
+        self.assertEqual(qfile_build(decomposed), qfile_build(composed))
+        # A stress mark, which the file cannot hold, named with its letter.
+        self.driver.execute_script(TYPE, self.field(2), "Как ча\u0301сто?")
+        self.assertIn("Ошибка: знак 7: знак ударения над «а» нельзя сохранить в файле вопросов",
+                      self.said(2))
+
+    def test_the_same_file_chosen_again_opens_again(self):
+        with open(os.path.join(SITE, "q.txt"), "rb") as f:
+            path = self.file_of("q.txt", f.read())
+        self.open_editor()
+        self.field(1).send_keys("Свой вопрос")
+        self.choose(path)
+        wait_until(lambda: self._alert(), what="the question before replacing").dismiss()
+        self.assertEqual(self.values()[0], "Свой вопрос")
+        self.choose(path)
+        wait_until(lambda: self._alert(), what="the question again").accept()
+        wait_until(lambda: self.values()[0] == QUESTIONS[0], what="the file opened")
+
+    def test_a_save_is_said_as_the_browser_made_it(self):
+        self.open_editor()
+        # Chromium lets the page choose the file; the stand-in answers its dialog.
+        self.assertTrue(self.driver.execute_script("return '__picker' in window"))
+        self.fill(QUESTIONS)
+        self.driver.execute_script("__picker.answer = 'cancel'")
+        self.click("save")
+        wait_until(lambda: "отменено" in self.status("saved"), what="the cancel said")
+        self.assertEqual(self.status("saved"),
+                         "Внимание: файл не сохранён: сохранение отменено. Вопросы остались здесь.")
+        self.assertTrue(self.driver.execute_script(ASKS))
+        self.assertIsNone(self.driver.execute_async_script(PICKED, "q.txt"))
+        # Saved under another name: said with it, and how it must be called on the site.
+        self.driver.execute_script("__picker.answer = 'save'; __picker.name = 'вопросы.txt'")
+        self.click("save")
+        self.assertEqual(self.saved("вопросы.txt"), qfile_build(QUESTIONS))
+        wait_until(lambda: "сохранён" in self.status("saved"), what="the save said")
+        self.assertIn("Файл вопросы.txt сохранён.", self.status("saved"))
+        self.assertIn("переименуйте его в q.txt", self.status("saved"))
+        self.assertEqual(self.driver.execute_script("return __picker.suggested"), "q.txt")
+        self.assertFalse(self.driver.execute_script(ASKS))
+        # Where there is no picker (Firefox, WebKit): a download, said as one, and the questions
+        # not known to be saved.
+        self.driver.execute_script("delete window.showSaveFilePicker;"
+                                   "delete Window.prototype.showSaveFilePicker;")
+        self.driver.execute_script(TYPE, self.field(1), QUESTIONS[1])
+        self.click("save")
+        path = os.path.join(self.downloads, "q.txt")
+        wait_until(lambda: os.path.exists(path), what="the download")
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), qfile_build(QUESTIONS[1:2] + QUESTIONS[1:]))
+        self.assertIn("передан браузеру: он кладёт его в папку загрузок, может быть под другим "
+                      "именем, например «q (1).txt»", self.status("saved"))
+        self.assertTrue(self.driver.execute_script(ASKS))
+
+    def test_spaces_at_the_ends_are_said_once_the_field_is_left(self):
+        self.open_editor()
+        for keys in ("Как ", "часто ", "вы "):
+            self.field(1).send_keys(keys)
+            self.assertNotIn("пробел", self.said(1), keys)
+        self.field(2).click()
+        wait_until(lambda: "пробелы в начале или в конце" in self.said(1), what="the warning")
+        # Kept while it holds, at every key between two words; gone once it no longer does.
+        self.field(3).send_keys("  Вопрос")
+        self.field(4).click()
+        wait_until(lambda: "пробелы" in self.said(3), what="the warning")
+        for keys in (" и", " ещё", " "):
+            self.field(3).send_keys(keys)
+            self.assertIn("пробелы", self.said(3), keys)
+        self.field(1).send_keys(Keys.BACKSPACE)
+        self.assertNotIn("пробелы", self.said(1))
 
     def test_each_opened_field_is_described_by_its_messages(self):
         # As a typed field is once the focus leaves it: the focus that comes says them.
@@ -351,8 +592,8 @@ class Editor(EditorTest):
     def test_a_megabyte_typed_is_said_at_once(self):
         self.open_editor()
         self.driver.execute_script(TYPE, self.field(5), "я" * 1000000)
-        self.assertIn("длиннее 255 байт", self.said(5))
-        self.assertIn("Байт: 1000000 из 255", self.status("q5-field"))
+        self.assertIn("длиннее 255 знаков", self.said(5))
+        self.assertIn("Знаков: 1000000 из 255", self.status("q5-field"))
 
     def test_the_fields_work_before_the_tool_has_come(self):
         go_on, = self.site.hold(shipped("qfile-editor.wasm"))
@@ -366,10 +607,7 @@ class Editor(EditorTest):
         wait_until(lambda: "U+2713" in self.said(2), what="the field looked at")
 
     def test_leaving_with_changes_not_saved_asks_first(self):
-        # Whether the page asks its browser to ask, as the page is left: the browser then asks
-        # the reader, once they have touched the page.
-        asks = ("const leaving = new Event('beforeunload', {cancelable: true});"
-                "dispatchEvent(leaving); return leaving.defaultPrevented")
+        asks = ASKS
         self.open_editor()
         self.assertFalse(self.driver.execute_script(asks))
         self.field(1).send_keys("Свой вопрос")
@@ -477,7 +715,11 @@ class AuthorKeys(EditorTest):
         wait_until(lambda: not self.said(3), what="the error gone")
         self.tab_to("save")
         self.press(" ")
-        saved = wait_until(lambda: self.driver.execute_script(SAVED_BYTES), what="the file")
+        # Where the browser lets the page choose the file, the picker's stand-in has it.
+        picker = self.driver.execute_script("return '__picker' in window")
+        saved = wait_until(lambda: self.driver.execute_script(SAVED_BYTES) or (
+            picker and (self.driver.execute_async_script(PICKED, "q.txt") or {}).get("bytes")),
+            what="the file")
         self.assertEqual(bytes(saved), qfile_build(QUESTIONS))
 
 

@@ -12,8 +12,18 @@
 const $ = id => document.getElementById(id);
 const fields = [...document.querySelectorAll(".field input")];
 const pageBox = $("page-box");
-// Changes not saved yet: leaving asks first.
+// Changes not saved yet: leaving asks first. `edits` counts them, so that a save that ends
+// after another change leaves that one unsaved.
 let dirty = false;
+let edits = 0;
+function changed() {
+  dirty = true;
+  edits++;
+}
+
+// "2 вопроса", "5 вопросов": a count in the form Russian gives its noun.
+const plural = new Intl.PluralRules("ru");
+const counted = (n, one, few, many) => `${n} ${{ one, few }[plural.select(n)] ?? many}`;
 
 // The tool, as it comes: the fields work before it, and are looked at once it has.
 let exports = null;
@@ -77,26 +87,29 @@ function pageOverflow(text) {
   return over > 1 ? over : 0;
 }
 
-// A field looked at as it is: its messages, the bytes it takes, and whether it fits each box,
-// shown as the author types. An empty field says nothing until a save or a try finds it empty.
-// A screen reader hears an error as it comes (`typed`), and the rest as the focus comes to the
-// field, which its messages describe.
+// A field looked at as it is: its messages, the characters it takes, and whether it fits each
+// box, shown as the author types. An empty field says nothing until a save or a try finds it
+// empty. A screen reader hears an error as it comes (`typed`), and the rest as the focus comes
+// to the field, which its messages describe. What each key between two words would make come
+// and go (`whenLeft`) is said once the field is left, and kept while it still holds.
 function look(field, typed = false) {
   if (!exports)
     return;
   const n = fields.indexOf(field) + 1;
+  const place = $(`q${n}-said`);
+  const before = place.dataset.said ?? "[]";
   const examined = call("examine", utf8(field.value));
   const messages = field.value ? examined.diagnostics.map(d =>
-    [d.error ? "error" : "warning", d.column ? `знак ${d.column}: ${d.text}` : d.text]) : [];
+    [d.error ? "error" : "warning", d.column ? `знак ${d.column}: ${d.text}` : d.text, d.whenLeft])
+    .filter(([kind, text, whenLeft]) => !typed || !whenLeft || before.includes(JSON.stringify([kind, text])))
+    .map(([kind, text]) => [kind, text]) : [];
   const wrong = examined.diagnostics.some(d => d.error);
   const page = wrong ? 0 : pageOverflow(field.value.trim());
   if (examined.overflow)
     messages.push(["warning", `в программе на компьютере вопрос шире поля на ${examined.overflow} пикс.: конец вопроса не будет виден`]);
   if (page)
     messages.push(["warning", `на странице теста вопрос шире поля на ${page} пикс.: она покажет его целиком, но уже не в окне, как на компьютере`]);
-  const place = $(`q${n}-said`);
   field.setAttribute("aria-invalid", String(wrong));
-  const before = place.dataset.said ?? "[]";
   say(place, messages);
   // An error that has just come is said at once, as the author types. What the field is
   // described by follows its messages whenever it is not being typed in, and the focus that
@@ -119,7 +132,7 @@ function lookAtAll() {
 
 for (const field of fields) {
   field.addEventListener("input", () => {
-    dirty = true;
+    changed();
     look(field, true);
   });
   field.addEventListener("change", () => look(field));
@@ -129,16 +142,20 @@ for (const field of fields) {
     if (!exports || !/[\r\n]/.test(text))
       return;
     event.preventDefault();
-    const lines = call("split", utf8(text));
+    const { lines, blank } = call("split", utf8(text));
     const from = fields.indexOf(field);
     lines.slice(0, fields.length - from).forEach((line, i) => {
       fields[from + i].value = line;
       look(fields[from + i]);
     });
-    dirty = true;
+    changed();
     const left = lines.length - (fields.length - from);
-    say($("opened"), left > 0
-      ? [["warning", `вставлено строк: ${lines.length}; в поля не поместились последние ${left}`]] : []);
+    const pasted = `Вставлено ${counted(lines.length, "строка", "строки", "строк")}, по одной в поле.`;
+    say($("opened"), [
+      ...(blank || left > 0 ? [["done", pasted]] : []),
+      ...(blank ? [["note", `Пустые строки между ними пропущены (${counted(blank, "строка", "строки", "строк")}). Чтобы вопрос был пустым, оставьте его поле пустым.`]] : []),
+      ...(left > 0 ? [["warning", `в поля не поместились последние ${counted(left, "строка", "строки", "строк")}`]] : []),
+    ]);
   });
 }
 
@@ -173,17 +190,52 @@ function built(refused) {
   return { bytes: new Uint8Array(memory().buffer, exports.file(), exports.fileLength()).slice(), whole };
 }
 
-$("save").addEventListener("click", () => {
-  const file = built("Файл не сохранён");
-  if (!file)
-    return;
+// Saving tells what it knows: where the browser lets the page choose the file (Chromium's
+// picker), its name once it is written; where it does not, that the browser has it, as a
+// download. The questions stay unsaved until a save is known to have happened.
+const siteName = "На сайте файл должен называться q.txt и лежать рядом со страницей теста (index.html).";
+async function save(bytes) {
+  if (typeof showSaveFilePicker === "function") {
+    let handle = null;
+    try {
+      handle = await showSaveFilePicker({
+        suggestedName: "q.txt",
+        types: [{ description: "Файл вопросов", accept: { "text/plain": [".txt"] } }],
+      });
+    } catch (error) {
+      if (error.name === "AbortError")
+        return [["warning", "файл не сохранён: сохранение отменено. Вопросы остались здесь."]];
+      console.error(error); // not allowed here (a frame, a policy): the download below
+    }
+    if (handle) {
+      const edited = edits;
+      try {
+        const writable = await handle.createWritable();
+        await writable.write(bytes);
+        await writable.close();
+      } catch (error) {
+        console.error(error);
+        return [["error", `файл ${handle.name} не сохранён: браузер не смог его записать. Попробуйте сохранить его в другую папку.`]];
+      }
+      if (edits === edited)
+        dirty = false;
+      return [["done", `Файл ${handle.name} сохранён. ${siteName}`],
+        ...(handle.name === "q.txt" ? [] : [["warning", `файл сохранён под именем ${handle.name}: на сайте переименуйте его в q.txt`]])];
+    }
+  }
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([file.bytes], { type: "text/plain" }));
+  link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
   link.download = "q.txt";
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
-  dirty = false;
-  say($("saved"), [["done", "Файл q.txt сохранён. Положите его рядом со страницей теста (index.html)."], ...file.whole]);
+  return [["done", "Файл q.txt передан браузеру: он кладёт его в папку загрузок, может быть под другим именем, например «q (1).txt», или спрашивает, куда его сохранить. " + siteName]];
+}
+
+$("save").addEventListener("click", async () => {
+  const file = built("Файл не сохранён");
+  if (!file)
+    return;
+  say($("saved"), [...await save(file.bytes), ...file.whole]);
 });
 
 // The test page of this site, in a window of its own, with these questions: it takes them from
@@ -199,16 +251,27 @@ $("try").addEventListener("click", () => {
   open("try.html", "express-try");
 });
 
-// A set of questions opened: its problems said as `qfile check` says them, its questions in
-// the fields.
-function opened(bytes, size, from) {
+// A set of questions opened, as the tool finds it: a question file, its problems said as
+// `qfile check` says them; a text of lines, a line a field; anything else only said, the fields
+// left as they are.
+function opened(bytes, size, name, done) {
   const result = call("open", bytes, size);
-  if (result.questions.length) {
-    fields.forEach((field, i) => { field.value = result.questions[i]; });
-    lookAtAll();
-    dirty = false;
+  if (result.kind === "other") {
+    say($("opened"), [["error", `файл ${name} не открыт: ${result.problems[0]}`]]);
+    return;
   }
-  say($("opened"), [["done", from], ...result.problems.map(p => ["error", p])]);
+  fields.forEach((field, i) => { field.value = result.questions[i] ?? ""; });
+  lookAtAll();
+  dirty = false;
+  const left = result.questions.length - fields.length;
+  say($("opened"), [
+    ["done", result.kind === "lines"
+      ? `Файл ${name} прочитан как текст, по вопросу в строке (кодировка ${result.encoding}). Сохраните его здесь, и получится файл вопросов.`
+      : done],
+    ...result.problems.map(p => ["error", p]),
+    ...result.notes.map(p => ["note", p]),
+    ...(left > 0 ? [["warning", `в файле ${counted(result.questions.length, "строка", "строки", "строк")}: в поля вошли первые 20, последние ${counted(left, "строка", "строки", "строк")} не вошли`]] : []),
+  ]);
 }
 function mayReplace() {
   return !dirty || confirm("Вопросы изменены и не сохранены. Заменить их?");
@@ -219,11 +282,11 @@ $("open-site").addEventListener("click", async () => {
   await tool;
   const response = await fetch("q.txt", { cache: "no-cache" }).catch(() => null);
   if (!response?.ok) {
-    say($("opened"), [["error", response ? `сайт не дал файл q.txt (${response.status})` : "сайт не ответил"]]);
+    say($("opened"), [["error", response ? `сайт не дал файл q.txt (ответ ${response.status})` : "сайт не ответил"]]);
     return;
   }
   const bytes = new Uint8Array(await response.arrayBuffer());
-  opened(bytes, bytes.length, "Открыты вопросы этого сайта (q.txt).");
+  opened(bytes, bytes.length, "q.txt", "Открыты вопросы этого сайта (q.txt).");
 });
 $("open-empty").addEventListener("click", async () => {
   if (!mayReplace())
@@ -241,9 +304,15 @@ async function openFile(file) {
     return;
   await tool;
   const bytes = new Uint8Array(await file.slice(0, exports.openLimit()).arrayBuffer());
-  opened(bytes, file.size, `Открыт файл ${file.name}.`);
+  opened(bytes, file.size, file.name, `Открыт файл ${file.name}.`);
 }
-$("open-file").addEventListener("change", event => openFile(event.target.files[0]));
+// Let go once read, or once the host keeps their questions: the same file chosen again is a
+// change again.
+$("open-file").addEventListener("change", async event => {
+  const file = event.target.files[0];
+  event.target.value = "";
+  await openFile(file);
+});
 addEventListener("dragover", event => event.preventDefault());
 addEventListener("drop", event => {
   event.preventDefault();

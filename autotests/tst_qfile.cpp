@@ -300,6 +300,15 @@ void TestQFile::filesHostsHave_data()
     const QString lines = "это не файл вопросов, а текст по вопросу в строке (20 строк, кодировка ";
 
     QTest::newRow("qfile build's own file") << records << int(Kind::Questions) << twenty << 0 << "";
+    // Whatever its questions begin with: «яю» is UTF-16's mark in Windows-1251, «п»ї» UTF-8's.
+    for (const char* first : {"яю, как часто?", "п»ї как часто?", "GIF89a — это что?",
+                              "%PDF-файлы: как часто?", "{\\rtf1 как часто?"}) {
+        const QStringList questions = QStringList{QString::fromUtf8(first)} + twenty.mid(1);
+        const qfile::Built b = qfile::build(questions.join('\n').toStdString());
+        QTest::addRow("qfile build's, beginning «%s»", first)
+            << QByteArray(reinterpret_cast<const char*>(b.bytes.data()), qsizetype(b.bytes.size()))
+            << int(Kind::Questions) << questions << 0 << "";
+    }
     QTest::newRow("records padded with NUL")
         << nulPadded << int(Kind::Questions) << twenty << 0 << "";
     QTest::newRow("a line end after the last record")

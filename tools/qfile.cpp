@@ -450,6 +450,21 @@ Identified identify(std::span<const unsigned char> bytes)
         id.problem = "файл пуст: программа завершится, не показав ни одного вопроса";
         return id;
     }
+    // After the twentieth record, line ends and padding the test never reads: a text editor's
+    // last line end, or a record of spaces.
+    id.records = bytes.size();
+    if (bytes.size() > kReadBytes &&
+        std::all_of(bytes.begin() + kReadBytes, bytes.end(),
+                    [](unsigned char b) { return lineEnd(b) || padding(b); }))
+        id.records = kReadBytes;
+    // Whole records of characters the question box shows are what `qfile build` writes, whatever
+    // they begin with: «яю» is a byte-order mark's bytes, «GIF89a» a picture's.
+    const bool built = bytes.size() % kRecord == 0 &&
+                       std::none_of(bytes.begin(), bytes.end(), [](unsigned char b) {
+                           return b < 0x20 || b == 0x7F || b == 0x98;
+                       });
+    if (built)
+        return id;
     const std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // A byte-order mark starts only a text, never a record.
     const bool marked =
@@ -465,13 +480,6 @@ Identified identify(std::span<const unsigned char> bytes)
                      : std::string("файл не похож ни на файл вопросов, ни на текст: ") + kChoose;
             return id;
         }
-        // After the twentieth record, line ends and padding the test never reads: a text
-        // editor's last line end, or a record of spaces.
-        id.records = bytes.size();
-        if (bytes.size() > kReadBytes &&
-            std::all_of(bytes.begin() + kReadBytes, bytes.end(),
-                        [](unsigned char b) { return lineEnd(b) || padding(b); }))
-            id.records = kReadBytes;
         // Records whose line breaks fall inside them, ahead of their padding, are a question
         // file with such breaks; a file broken anywhere else is one of lines.
         std::size_t whole = id.records;

@@ -28,13 +28,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto built = qfile::build({reinterpret_cast<const char*>(bytes), size});
     if (built.ok()) {
         require(built.bytes.size() == 255 * static_cast<std::size_t>(built.questions));
-        // What the tool writes, its own check must read back record for record.
+        // What the tool writes, its own check must read back record for record, as a question
+        // file whatever its questions begin with.
         const auto checked = qfile::check(built.bytes);
         require(checked.listing.size() == static_cast<std::size_t>(built.questions));
+        require(built.bytes.empty() ||
+                qfile::identify(built.bytes).kind == qfile::Identified::Kind::Questions);
     }
 #else
-    const auto checked = qfile::check(std::span<const unsigned char>(bytes, size));
-    require(checked.listing.size() == (size + 254) / 255);
+    const std::span<const unsigned char> file(bytes, size);
+    const auto id = qfile::identify(file);
+    const auto checked = qfile::check(file);
+    // A question file is listed record for record, as far as the test reads; anything else is
+    // a problem, and lists none.
+    if (id.kind == qfile::Identified::Kind::Questions)
+        require(id.records <= size && checked.listing.size() == (id.records + 254) / 255);
+    else
+        require(checked.listing.empty() && !checked.problems.empty());
 #endif
     return 0;
 }

@@ -167,16 +167,17 @@ std::string verdicts()
 }
 
 // The editor's field for each question, with the places its messages come in: what is said of
-// it, its figures, which change at every key, and, unseen, what it is described by.
+// it, its figures, which change at every key, and, unseen, what it is described by. A question
+// is one line, and its field wraps it, so that it reads whole on a phone too.
 std::string questionFields()
 {
     std::string out;
     for (int n = 1; n <= questionnaire::kQuestionCount; ++n) {
         const std::string id = "q" + std::to_string(n);
         out += "<div class=\"field\" id=\"" + id + "-field\">\n  <label for=\"" + id +
-               "\">Вопрос " + std::to_string(n) + "</label>\n  <input type=\"text\" id=\"" + id +
-               "\" name=\"" + id + "\" autocomplete=\"off\" aria-describedby=\"" + id +
-               "-told\">\n  <div class=\"said\" id=\"" + id +
+               "\">Вопрос " + std::to_string(n) + "</label>\n  <textarea id=\"" + id + "\" name=\"" + id +
+               "\" rows=\"1\" autocomplete=\"off\" aria-describedby=\"" + id +
+               "-told\"></textarea>\n  <div class=\"said\" id=\"" + id +
                "-said\"></div>\n  <p class=\"figures\" id=\"" + id + "-figures\"></p>\n  <p id=\"" +
                id + "-told\" hidden></p>\n</div>\n";
     }

@@ -365,9 +365,12 @@ const whole = new Promise(resolve => document.readyState === "loading"
   ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve());
 // Without it the menu bar's items stay offered as unavailable, and the reader is told why; the
 // test itself needs none of them.
+// Opened from the disk, Chromium lets the page read no file beside it: the test cannot run, and
+// no reload or retry mends that.
+const onDisk = location.protocol === "file:";
 whole.then(() => {
   if (!window.expressMenus)
-    $("menus-note").textContent = "Меню недоступно: обновите страницу.";
+    $("menus-note").textContent = `Меню недоступно: ${onDisk ? "страница открыта с диска" : "обновите страницу"}.`;
 });
 
 // The program comes, as the page's head began to fetch and compile it (load.js).
@@ -394,9 +397,11 @@ if (load && !load.program) {
         startTest();
     })
     .catch(error => {
-      trouble(error.name === "TimeoutError"
+      trouble(onDisk
+        ? "Страница открыта с диска, и браузер не даёт ей прочитать файлы рядом с ней: тест так не запустится. Свои вопросы можно пройти в редакторе (author.html), а тест целиком — положив папку на сайт или открыв её через веб-сервер."
+        : error.name === "TimeoutError"
         ? "Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз."
-        : "Не удалось загрузить тест. Попробуйте ещё раз.");
+        : "Не удалось загрузить тест. Попробуйте ещё раз.", !onDisk);
       console.error(error);
     });
 }

@@ -34,6 +34,9 @@ or a distribution comparing two builds of one release finds them equal.
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
 - The page, the menu bar's script and the program lie beside their .br and .gz, for a server that
   sends them as they are (the same bytes for the same input: gzip keeps no name or date).
+- Each program (.wasm) has a copy beside it as a script (express-test.0123456789ab.wasm.js), its
+  bytes in base64: a page opened from the disk in Chromium may fetch no file beside it, but may
+  run a script beside it. The editor and its trial take the program so there, and only there.
 - The zip holds the files in the order of their names, each with the same date and mode, and
   no owner: not the order a folder happens to list them in, nor the builder's clock or user."""
 
@@ -184,10 +187,11 @@ def main():
     pages = {"index.html": make_page(site, names, page, style, {n: [n] for n in INLINE})}
     if editor:
         pages["try.html"] = make_page(site, names, page, style,
-                                      {"load.js": ["load.js", "try.js"], "page.js": ["page.js"]})
+                                      {"load.js": ["load.js", "disk.js", "try.js"],
+                                       "page.js": ["page.js"]})
         pages["author.html"] = make_page(site, names, editor[0], editor[1],
-                                         {"author.js": ["author.js"]})
-    for name in INLINE + (["try.js", "author.js"] if editor else []):
+                                         {"author.js": ["disk.js", "author.js"]})
+    for name in INLINE + (["disk.js", "try.js", "author.js"] if editor else []):
         os.remove(os.path.join(site, name))
     html = pages["index.html"][0]
     tag = f'<script src="{names[SCRIPT]}"'
@@ -214,6 +218,12 @@ def main():
     for name, (made, _, _) in pages.items():
         with open(os.path.join(site, name), "w", encoding="utf-8") as f:
             f.write(made)
+
+    for name in [names[n] for n in names if n.endswith(".wasm")]:
+        with open(os.path.join(site, name), "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        with open(os.path.join(site, name + ".js"), "w", encoding="ascii") as f:
+            f.write(f'(window.expressDisk ??= {{}})["{name}"] = "{data}";\n')
 
     for name in list(pages) + [names[SCRIPT]] + [names[n] for n in names if n.endswith(".wasm")]:
         path = os.path.join(site, name)

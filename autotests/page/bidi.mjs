@@ -11,6 +11,8 @@
 //   {"keys": [KEY, ...]}             each key pressed in turn, by its name ("Tab",
 //                                    "ArrowDown", " "); "Shift+Tab" holds the first down
 //   {"type": TEXT}                   TEXT typed, a character at a time
+//   {"switch": END}                  the page whose address ends so, once there is one, driven
+//                                    from then on (a window the page opened)
 // answered with {"value": ...} or {"error": TEXT}. It starts by saying Firefox's process id, and
 // the end of stdin closes Firefox.
 //   node bidi.mjs PROFILE   with EXPRESS_PUPPETEER set
@@ -27,7 +29,7 @@ const browser = await puppeteer.launch({
   extraPrefsFirefox: { "network.connectivity-service.enabled": false,
                        "app.update.enabled": false, "browser.safebrowsing.malware.enabled": false },
 });
-const page = (await browser.pages())[0] ?? await browser.newPage();
+let page = (await browser.pages())[0] ?? await browser.newPage();
 
 async function press(name) {
   const keys = name.length > 1 ? name.split("+") : [name];
@@ -51,7 +53,17 @@ for await (const line of createInterface({ input: process.stdin })) {
       value = await page.evaluate(new Function(command.script), ...(command.args ?? []));
     else if ("type" in command)
       await page.keyboard.type(command.type);
-    else if ("keys" in command)
+    else if ("switch" in command) {
+      const deadline = Date.now() + 30000;
+      let found;
+      while (!(found = (await browser.pages()).find(p => p.url().endsWith(command.switch)))) {
+        if (Date.now() > deadline)
+          throw new Error(`no page at …${command.switch}`);
+        await new Promise(resolve => setTimeout(resolve, 100));
+      }
+      page = found;
+      await page.bringToFront();
+    } else if ("keys" in command)
       for (const key of command.keys)
         await press(key);
     answer({ value: value ?? null });

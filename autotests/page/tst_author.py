@@ -27,8 +27,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 # The page's tests take the same arguments, and lend these their browsers and steps.
-from tst_page import (QUESTIONS, SITE, VERDICTS, PageTest, ShownBrowser, WebKitRuns,  # noqa: E402
-                      answers_for, axe_core, shipped)
+from tst_page import (OK_NAME, QUESTIONS, SITE, VERDICTS, PageTest, ShownBrowser,  # noqa: E402
+                      WebKitRuns, answers_for, axe_core, shipped)
 from webpage import Browser, Firefox, Site, WebKit, wait_until  # noqa: E402
 
 QFILE = os.environ.get("EXPRESS_QFILE", "")
@@ -204,7 +204,7 @@ class EditorTest(PageTest):
 
     def values(self):
         return self.driver.execute_script(
-            "return [...document.querySelectorAll('.field input')].map(f => f.value)")
+            "return [...document.querySelectorAll('.field textarea')].map(f => f.value)")
 
     def choose(self, path):
         """A file chosen in the editor's file field, as the host picks it."""
@@ -263,6 +263,9 @@ class Editor(EditorTest):
                     self.fill([])
                     self.driver.execute_script(PASTE, self.field(1), given)
                     lines = given.replace("\r\n", "\n").split("\n")
+                    if len([line for line in lines if line]) > 20:
+                        # More lines than fields: the ones left out said.
+                        self.assertIn("не поместились последние 5 строк", self.status("opened"))
                     lines = [line for line in lines if line][:20]
                 else:
                     self.fill(given)
@@ -282,8 +285,6 @@ class Editor(EditorTest):
                 self.assertIn("Ошибка", self.said(refused))
                 self.assertEqual(self.field(refused).get_attribute("aria-invalid"), "true")
                 self.assertIsNone(self.driver.execute_async_script(PICKED, "q.txt"))
-        # More lines than fields: the ones left out said.
-        self.assertIn("не поместились последние 5", self.status("opened"))
 
     # Files opened: each shown with what `qfile check` says of it, or, too large to be a question
     # file, said so at once.
@@ -631,6 +632,140 @@ class Editor(EditorTest):
             return None
 
 
+def unpacked(test):
+    """The site's zip unpacked as a host does, by Info-ZIP's unzip, into a folder of the test's
+    own: its address, for pages opened from the disk."""
+    folder = os.path.dirname(os.path.abspath(SITE))
+    zips = [name for name in os.listdir(folder) if name.endswith("-web.zip")]
+    into = tempfile.mkdtemp(prefix="express-web-disk.")
+    test.addCleanup(shutil.rmtree, into, True)
+    subprocess.run(["unzip", "-q", os.path.join(folder, zips[0]), "-d", into], check=True)
+    return "file://" + into
+
+
+class AuthorFromTheDisk(EditorTest):
+    """The site's zip unpacked and its pages opened from the disk, as a host double-clicks them,
+    in Chromium, which lets such a page fetch no file beside it: the editor works whole (its
+    tool, a file opened, its checks, a save and a trial), and the test's page says why it cannot
+    run there, offering no retry that could not help."""
+
+    def setUp(self):
+        super().setUp()
+        self.disk = unpacked(self)
+        self.downloads = tempfile.mkdtemp(prefix="express-author-downloads.")
+        self.addCleanup(shutil.rmtree, self.downloads, True)
+        self.browser.cdp("Browser.setDownloadBehavior", behavior="allow",
+                         downloadPath=self.downloads)
+
+    def open_from_disk(self):
+        self.driver.get(self.disk + "/author.html")
+        wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('q20-figures').textContent"), what="the editor's tool")
+
+    def try_them(self, edited):
+        """A trial of the edited questions from the editor, to its verdict, and back."""
+        editor = self.driver.current_window_handle
+        self.click("try")
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
+        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
+        self.wait_state("the trial", lambda s: s["ready"])
+        self.assertTrue(self.driver.title.startswith("Пробный запуск вопросов из редактора"))
+        self.click("Frm1-Cmd1")
+        for n, score in enumerate(answers_for(62), 1):
+            self.wait_state(f"question {n}", lambda s: s["question"] == edited[n - 1])
+            self.answer(score)
+            self.click("Frm4-Cmd4")
+        self.wait_state("the verdict", lambda s: s["windows"] == [VERDICTS[2]])
+        self.click(f"{VERDICTS[2]}-{OK_NAME.get(VERDICTS[2], 'Cmd1')}")
+        self.wait_state("the end", lambda s: s["windows"] == ["ended"])
+        self.click("back")
+        wait_until(lambda: self.driver.window_handles == [editor], what="back in the editor")
+        self.driver.switch_to.window(editor)
+        self.assertEqual(self.values(), edited)
+
+    def test_the_editor_works_from_the_disk(self):
+        self.open_from_disk()
+        # A text of lines opened, checked, edited, saved and tried.
+        folder = tempfile.mkdtemp(prefix="express-author-files.")
+        self.addCleanup(shutil.rmtree, folder, True)
+        path = os.path.join(folder, "вопросы.txt")
+        with open(path, "wb") as f:
+            f.write("\r\n".join(QUESTIONS).encode("cp1251"))
+        self.choose(path)
+        wait_until(lambda: self.values() == QUESTIONS, what="the file opened")
+        self.assertIn("прочитан как текст", self.status("opened"))
+        self.driver.execute_script(TYPE, self.field(2), "Łódź")
+        self.assertIn("«Ł» нельзя сохранить в файле вопросов", self.said(2))
+        edited = QUESTIONS[:1] + ["Свой вопрос с диска: как часто?"] + QUESTIONS[2:]
+        self.driver.execute_script(TYPE, self.field(2), edited[1])
+        self.driver.execute_script("delete window.showSaveFilePicker;"
+                                   "delete Window.prototype.showSaveFilePicker;")
+        self.click("save")
+        saved = os.path.join(self.downloads, "q.txt")
+        wait_until(lambda: os.path.exists(saved), what="the download")
+        with open(saved, "rb") as f:
+            self.assertEqual(f.read(), qfile_build(edited))
+        self.try_them(edited)
+
+    def test_the_test_page_says_why_it_cannot_run_from_the_disk(self):
+        self.driver.get(self.disk + "/index.html")
+        wait_until(lambda: self.driver.execute_script(
+            "return !document.getElementById('trouble').hidden"), what="the page's trouble")
+        said = self.driver.execute_script(
+            "return document.getElementById('trouble-text').textContent")
+        self.assertIn("Страница открыта с диска", said)
+        self.assertIn("в редакторе (author.html)", said)
+        self.assertIn("положив папку на сайт", said)
+        self.assertFalse(self.driver.execute_script(
+            "return document.getElementById('retry').checkVisibility()"))
+        wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('menus-note').textContent"), what="the menu's note")
+        self.assertEqual(self.driver.execute_script(
+            "return document.getElementById('menus-note').textContent"),
+            "Меню недоступно: страница открыта с диска.")
+
+
+class FirefoxAuthorFromTheDisk(EditorTest):
+    """The same in Firefox, which lets a page on the disk fetch the files beside it: the editor
+    and its trial work, and so does the test's page."""
+
+    engine = Firefox
+
+    def test_the_editor_and_the_test_work_from_the_disk(self):
+        disk = unpacked(self)
+        self.driver.get(disk + "/author.html")
+        wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('q20-figures').textContent"), what="the editor's tool")
+        edited = [f"Вопрос с диска {n}" for n in range(1, 21)]
+        self.driver.execute_script(
+            "const data = new DataTransfer();"
+            "data.items.add(new File([arguments[0]], 'lines.txt'));"
+            "document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: data, bubbles: true,"
+            "                                                   cancelable: true}));",
+            "\n".join(edited))
+        wait_until(lambda: self.values() == edited, what="the file opened")
+        self.driver.execute_script(KEEP_SAVED)
+        self.driver.execute_script("document.getElementById('save').click()")
+        saved = wait_until(lambda: self.driver.execute_script(SAVED_BYTES), what="the file")
+        self.assertEqual(bytes(saved), qfile_build(edited))
+        # The trial, opened by a key as a host presses it.
+        self.driver.execute_script("document.getElementById('try').focus()")
+        self.browser.keys("Enter")
+        self.browser.switch("/try.html")
+        wait_until(lambda: self.driver.execute_script(
+            "return 'ready' in document.documentElement.dataset"), what="the trial")
+        self.assertTrue(self.driver.execute_script("return document.title").startswith(
+            "Пробный запуск вопросов из редактора"))
+        self.driver.execute_script("document.getElementById('Frm1-Cmd1').click()")
+        wait_until(lambda: self.state()["question"] == edited[0], what="the editor's question")
+        # The test's own page, from the disk too.
+        self.driver.get(disk + "/index.html")
+        self.wait_state("the test", lambda s: s["ready"])
+        self.click_start = self.driver.execute_script(
+            "document.getElementById('Frm1-Cmd1').click()")
+        wait_until(lambda: self.state()["question"] == QUESTIONS[0], what="the site's question")
+
+
 class AuthorPhone(EditorTest):
     """The editor on a phone, and at a reader's larger font size: one column, no text below
     16 px (or the reader's size), every target at least three times the font size high."""
@@ -641,7 +776,7 @@ class AuthorPhone(EditorTest):
              "return {font, scale: visualViewport.scale,"
              "  wide: document.documentElement.scrollWidth > innerWidth,"
              "  smallest: Math.min(...texts.map(e => parseFloat(getComputedStyle(e).fontSize))),"
-             "  lowest: Math.min(...[...document.querySelectorAll('button, .field input')]"
+             "  lowest: Math.min(...[...document.querySelectorAll('button, .field textarea')]"
              "    .map(e => e.getBoundingClientRect().height))};")
 
     def test_the_editor_reflows_at_any_size(self):

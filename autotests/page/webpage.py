@@ -600,6 +600,10 @@ class Firefox:
     def type(self, text):
         self._do(type=text)
 
+    def switch(self, end):
+        """The page whose address ends with `end`, driven from now on: a window a page opened."""
+        self._do(switch=end)
+
     def close(self):
         try:
             self.process.stdin.close()

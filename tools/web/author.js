@@ -10,7 +10,7 @@
 "use strict";
 
 const $ = id => document.getElementById(id);
-const fields = [...document.querySelectorAll(".field input")];
+const fields = [...document.querySelectorAll(".field textarea")];
 const pageBox = $("page-box");
 // Changes not saved yet: leaving asks first. `edits` counts them, so that a save that ends
 // after another change leaves that one unsaved.
@@ -28,7 +28,8 @@ const counted = (n, one, few, many) => `${n} ${{ one, few }[plural.select(n)] ??
 // The tool, as it comes: the fields work before it, and are looked at once it has.
 let exports = null;
 const memory = () => exports.memory;
-const tool = WebAssembly.instantiateStreaming(fetch("qfile-editor.wasm"), {
+// From the disk, where Chromium fetches nothing, from its copy as a script (disk.js).
+const tool = window.expressDisk.program("qfile-editor.wasm").then(module => WebAssembly.instantiate(module, {
   env: { emscripten_notify_memory_growth() {} },
   wasi_snapshot_preview1: {
     proc_exit(code) { throw new Error(`the tool stopped (${code})`); },
@@ -39,14 +40,16 @@ const tool = WebAssembly.instantiateStreaming(fetch("qfile-editor.wasm"), {
     },
     environ_get() { return 0; },
   },
-}).then(({ instance }) => {
+})).then(instance => {
   exports = instance.exports;
   exports._initialize();
 });
 tool.then(() => {
   lookAtAll();
 }).catch(error => {
-  say($("opened"), [["error", "Не удалось загрузить программу редактора. Обновите страницу."]]);
+  say($("opened"), [["error", window.expressDisk.onDisk
+    ? "Не удалось загрузить программу редактора: рядом со страницей нет её файлов. Распакуйте архив сайта целиком и откройте страницу из распакованной папки."
+    : "Не удалось загрузить программу редактора. Обновите страницу."]]);
   console.error(error);
 });
 
@@ -121,6 +124,7 @@ function look(field, typed = false) {
     $("announcer").textContent = "";
   if (!typed)
     tell(n);
+  fit(field);
   $(`q${n}-figures`).textContent = `${examined.used}.` +
     (wrong || examined.overflow || page || !field.value.trim() ? "" : " Помещается в поле вопроса.");
 }
@@ -130,10 +134,26 @@ function lookAtAll() {
   fields.forEach(field => look(field));
 }
 
+// A question read whole as it is edited: its field as tall as its lines, where the browser does
+// not size it so itself.
+const sized = CSS.supports?.("field-sizing", "content");
+function fit(field) {
+  if (sized)
+    return;
+  field.style.height = "auto";
+  field.style.height = `${field.scrollHeight + field.offsetHeight - field.clientHeight}px`;
+}
+addEventListener("resize", () => fields.forEach(fit));
+
 for (const field of fields) {
   field.addEventListener("input", () => {
     changed();
     look(field, true);
+  });
+  // A question is one line: Enter breaks none.
+  field.addEventListener("beforeinput", event => {
+    if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph")
+      event.preventDefault();
   });
   field.addEventListener("change", () => look(field));
   // Lines pasted at once go one a field, from this one on.
@@ -149,6 +169,7 @@ for (const field of fields) {
       look(fields[from + i]);
     });
     changed();
+    say($("saved"), []);
     const left = lines.length - (fields.length - from);
     const pasted = `Вставлено ${counted(lines.length, "строка", "строки", "строк")}, по одной в поле.`;
     say($("opened"), [
@@ -167,24 +188,56 @@ function source() {
   return values.map(v => v + "\n").join("");
 }
 
+// A refused save's problems, the first of each question, at the form's top: each a link that
+// takes the focus to its field. Said as they come (the summary is an alert).
+function summarize(problems) {
+  const place = $("summary");
+  if (!problems.length) {
+    place.replaceChildren();
+    return;
+  }
+  const title = document.createElement("h2");
+  title.textContent = "Файл не сохранится, пока есть ошибки";
+  const list = document.createElement("ul");
+  for (const d of problems) {
+    const field = fields[d.line - 1];
+    const link = document.createElement("a");
+    link.href = `#${field.id}`;
+    link.textContent = `${field.labels[0].textContent}: ${d.column ? `знак ${d.column}: ` : ""}${d.text}`;
+    link.addEventListener("click", event => {
+      event.preventDefault();
+      field.focus({ preventScroll: true });
+      field.labels[0].scrollIntoView({ block: "start" });
+    });
+    const item = document.createElement("li");
+    item.append(link);
+    list.append(item);
+  }
+  place.replaceChildren(title, list);
+}
+
 // The file built, or nothing: where a question has an error, the focus goes to the first such
-// field, whose error is said with it.
+// field, whose error is said with it, and the summary of them all comes into view.
 function built(refused) {
   if (!exports) {
     say($("saved"), [["warning", "программа редактора ещё загружается: попробуйте через минуту"]]);
     return null;
   }
   lookAtAll();
+  say($("opened"), []);
   const result = call("build", utf8(source()));
   const whole = result.diagnostics.filter(d => d.line === 0).map(d => ["warning", d.text]);
   for (const d of result.diagnostics.filter(d => d.line > 0 && !fields[d.line - 1].value)) {
     say($(`q${d.line}-said`), [["warning", d.text]]);
     tell(d.line);
   }
+  const wrong = result.diagnostics.filter(d => d.error);
+  summarize(wrong.filter((d, i) => wrong.findIndex(e => e.line === d.line) === i));
   if (!result.ok) {
-    const first = fields[result.diagnostics.find(d => d.error).line - 1];
+    const first = fields[wrong[0].line - 1];
     say($("saved"), [["error", `${refused}: исправьте ${first.labels[0].textContent.toLowerCase()}`]]);
-    first.focus();
+    first.focus({ preventScroll: true });
+    $("summary").scrollIntoView({ block: "start" });
     return null;
   }
   return { bytes: new Uint8Array(memory().buffer, exports.file(), exports.fileLength()).slice(), whole };
@@ -193,7 +246,7 @@ function built(refused) {
 // Saving tells what it knows: where the browser lets the page choose the file (Chromium's
 // picker), its name once it is written; where it does not, that the browser has it, as a
 // download. The questions stay unsaved until a save is known to have happened.
-const siteName = "На сайте файл должен называться q.txt и лежать рядом со страницей теста (index.html).";
+const siteName = "Чтобы тест на сайте задавал эти вопросы, замените им файл q.txt рядом со страницей теста (index.html): по адресу теста они будут со следующего открытия. Программа на компьютере читает q.txt из своей папки: положите его рядом с ней.";
 async function save(bytes) {
   if (typeof showSaveFilePicker === "function") {
     let handle = null;
@@ -239,16 +292,22 @@ $("save").addEventListener("click", async () => {
 });
 
 // The test page of this site, in a window of its own, with these questions: it takes them from
-// here (expressEditor.tried), and the site's q.txt stays as it is.
+// here (expressEditor.tried), and the site's q.txt stays as it is. Pages on the disk may not read
+// each other: there the trial asks by a message, and only the window opened here is answered.
 let tried = null;
+let trial = null;
 window.expressEditor = { tried: () => tried };
+addEventListener("message", ({ source, data }) => {
+  if (window.expressDisk.onDisk && source && source === trial && data?.express === "try")
+    source.postMessage({ express: "tried", questions: tried }, "*");
+});
 $("try").addEventListener("click", () => {
   const file = built("Тест не открыт");
   if (!file)
     return;
   tried = file.bytes;
   say($("saved"), file.whole);
-  open("try.html", "express-try");
+  trial = open("try.html", "express-try");
 });
 
 // A set of questions opened, as the tool finds it: a question file, its problems said as
@@ -256,6 +315,8 @@ $("try").addEventListener("click", () => {
 // left as they are.
 function opened(bytes, size, name, done) {
   const result = call("open", bytes, size);
+  say($("saved"), []);
+  summarize([]);
   if (result.kind === "other") {
     say($("opened"), [["error", `файл ${name} не открыт: ${result.problems[0]}`]]);
     return;
@@ -296,6 +357,8 @@ $("open-empty").addEventListener("click", async () => {
   lookAtAll();
   dirty = false;
   say($("opened"), [["done", "Открыт пустой набор."]]);
+  say($("saved"), []);
+  summarize([]);
   fields[0].focus();
 });
 // A file read no further than the tool looks: a large one costs nothing.

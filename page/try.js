@@ -46,6 +46,9 @@
     const note = document.createElement("p");
     note.className = "note";
     note.id = "trial-note";
+    // In the page's flow above its windows, its margins inside it: the page stays a screen high.
+    note.style.margin = "0 auto";
+    note.style.padding = "1em 0.5em";
     note.textContent = own
       ? "Пробный запуск: здесь вопросы из редактора, а не с сайта. На сайте ничего не изменилось."
       : "Пробный запуск без редактора: здесь вопросы сайта (его файл q.txt). Чтобы пройти тест со своими вопросами, откройте их в редакторе (author.html).";

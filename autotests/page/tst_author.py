@@ -460,11 +460,12 @@ class Editor(EditorTest):
         for keys in ("Как ", "часто ", "вы "):
             self.field(1).send_keys(keys)
             self.assertNotIn("пробел", self.said(1), keys)
-        self.field(2).click()
+        focus = "arguments[0].focus()"
+        self.driver.execute_script(focus, self.field(2))
         wait_until(lambda: "пробелы в начале или в конце" in self.said(1), what="the warning")
         # Kept while it holds, at every key between two words; gone once it no longer does.
         self.field(3).send_keys("  Вопрос")
-        self.field(4).click()
+        self.driver.execute_script(focus, self.field(4))
         wait_until(lambda: "пробелы" in self.said(3), what="the warning")
         for keys in (" и", " ещё", " "):
             self.field(3).send_keys(keys)
@@ -573,11 +574,64 @@ class Editor(EditorTest):
         self.wait_state("the test", lambda s: s["ready"])
         self.click("Frm1-Cmd1")
         self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
+        self.assertIn("здесь вопросы сайта", self.trial_note())
         # The same page opened by an address, in a window no page opened: the site's own
         # questions, whatever the address carries.
         self.driver.switch_to.new_window("tab")
         self.driver.get(self.site.origin + "/try.html?q=" + "x" * 10 + "#test")
         self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
+        self.assertIn("здесь вопросы сайта", self.trial_note())
+
+    def trial_note(self):
+        return wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('trial-note')?.textContent"), what="the trial's note")
+
+    def test_the_trial_is_marked_and_leads_back_to_the_editor(self):
+        edited = [f"Мой вопрос {n}: как часто?" for n in range(1, 21)]
+        self.open_editor()
+        title = self.driver.execute_script("return document.title")
+        self.fill(edited)
+        editor = self.driver.current_window_handle
+        self.click("try")
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
+        trial = [h for h in self.driver.window_handles if h != editor][0]
+        self.driver.switch_to.window(trial)
+        self.wait_state("the trial", lambda s: s["ready"])
+        self.assertEqual(self.trial_note(), "Пробный запуск: здесь вопросы из редактора, а не с "
+                                            "сайта. На сайте ничего не изменилось.")
+        self.assertTrue(self.driver.title.startswith("Пробный запуск вопросов из редактора. "))
+        # Said with the start button, which has the focus as the page opens.
+        self.assertIn("trial-note", self.element("Frm1-Cmd1").get_attribute("aria-describedby"))
+        self.shoot("trial")
+        self.click("Frm1-Cmd1")
+        self.wait_state("question 1", lambda s: s["question"] == edited[0])
+        self.click("Frm4-Cmd1")
+        self.wait_state("the end", lambda s: s["windows"] == ["ended"])
+        self.click("back")
+        wait_until(lambda: self.driver.window_handles == [editor], what="back in the editor")
+        self.driver.switch_to.window(editor)
+        self.assertEqual(self.values(), edited)
+        self.assertEqual(self.driver.execute_script("return document.title"), title)
+        # Reloaded once the editor has gone: the site's questions, and said so.
+        self.click("try")
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
+        trial = [h for h in self.driver.window_handles if h != editor][0]
+        self.driver.close()
+        self.driver.switch_to.window(trial)
+        self.driver.refresh()
+        self.assertIn("Пробный запуск без редактора: здесь вопросы сайта", self.trial_note())
+        self.wait_state("the trial", lambda s: s["ready"])
+        self.click("Frm1-Cmd1")
+        self.wait_state("question 1", lambda s: s["question"] == QUESTIONS[0])
+        self.click("Frm4-Cmd1")
+        self.click("back")
+        wait_until(lambda: self.driver.current_url.endswith("/author.html"), what="a new editor")
+        # The test's own page has none of it.
+        self.driver.get(self.site.origin + "/index.html")
+        self.wait_state("the test", lambda s: s["ready"])
+        self.assertFalse(self.driver.execute_script(
+            "return !!document.getElementById('trial-note') || !!document.getElementById('back')"
+            " || document.title.startsWith('Пробный')"))
 
     def test_a_file_dropped_on_the_page_opens(self):
         self.open_editor()
@@ -794,6 +848,83 @@ class AuthorPhone(EditorTest):
                 self.shoot(f"author-{'phone' if options.get('phone') else 'font-24'}")
 
 
+class AuthorPhoneEditing(EditorTest):
+    """The editor on a phone, as a host edits there: every question read whole in its field,
+    the save and the try within reach wherever they are, and a refused save's summary of its
+    errors in view, each a link to its field."""
+
+    phone = True
+
+    def setUp(self):
+        super().setUp()
+        self.use_browser(phone=True)
+
+    def test_questions_read_whole_and_the_actions_are_within_reach(self):
+        long = ("Как часто вы замечаете, что провели в сети больше времени, чем собирались, и "
+                "откладываете из-за этого сон, еду, работу и встречи с друзьями и близкими?")
+        self.open_editor()
+        self.fill([long, "я" * 255] + QUESTIONS[2:])
+        # Judged by each question's own extent: its text takes no more room than its field shows.
+        cut = self.driver.execute_script(
+            "return [...document.querySelectorAll('.field textarea')].filter(f =>"
+            "  f.scrollHeight > f.clientHeight + 1 || f.scrollWidth > f.clientWidth + 1)"
+            "  .map(f => f.id)")
+        self.assertEqual(cut, [])
+        within = ("return ['try', 'save'].every(id => {"
+                  "  const r = document.getElementById(id).getBoundingClientRect();"
+                  "  return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 &&"
+                  "         r.right <= innerWidth; })")
+        for at in ("top", "middle"):
+            with self.subTest(at):
+                self.driver.execute_script(
+                    "scrollTo(0, arguments[0] === 'top' ? 0 : document.body.scrollHeight / 2)", at)
+                self.assertTrue(self.driver.execute_script(within))
+        self.driver.execute_script("scrollTo(0, 0)")
+        self.click("save")
+        wait_until(lambda: "сохранён." in self.status("saved"), what="saved")
+        self.assertTrue(self.driver.execute_script(within))
+
+    def test_a_refused_save_brings_its_summary_into_view(self):
+        self.open_editor()
+        self.fill(QUESTIONS[:1] + ["Łódź"] + QUESTIONS[2:14] + ["Смайлик \U0001F600"] + QUESTIONS[15:])
+        self.driver.execute_script("scrollTo(0, 0)")
+        self.click("save")
+        wait_until(lambda: self.driver.switch_to.active_element.get_attribute("id") == "q2",
+                   what="the focus on the first error")
+        summary = self.driver.execute_script(
+            "const s = document.getElementById('summary'), r = s.getBoundingClientRect();"
+            "return {top: r.top, bottom: r.bottom, height: innerHeight,"
+            "        links: [...s.querySelectorAll('a')].map(a => [a.getAttribute('href'),"
+            "                                                      a.textContent])}")
+        self.assertGreaterEqual(summary["top"], 0)
+        self.assertLessEqual(summary["top"], summary["height"] / 2)
+        self.assertEqual([href for href, _ in summary["links"]], ["#q2", "#q15"])
+        self.assertTrue(summary["links"][0][1].startswith("Вопрос 2: знак 1: «Ł» нельзя"))
+        self.assertIn("U+1F600", summary["links"][1][1])
+        # Each link takes the focus to its field, and shows it.
+        self.driver.find_elements(By.CSS_SELECTOR, "#summary a")[1].click()
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "q15")
+        self.assertTrue(self.driver.execute_script(
+            "const r = document.getElementById('q15').getBoundingClientRect();"
+            "return r.top >= 0 && r.bottom <= innerHeight"))
+        # Mended, saved: the summary goes.
+        self.driver.execute_script(TYPE, self.field(2), QUESTIONS[1])
+        self.driver.execute_script(TYPE, self.field(15), QUESTIONS[14])
+        self.click("save")
+        wait_until(lambda: "сохранён" in self.status("saved"), what="saved")
+        self.assertEqual(self.driver.execute_script(
+            "return document.getElementById('summary').children.length"), 0)
+
+    def test_a_screenshot_of_the_phone_editor(self):
+        self.open_editor()
+        self.fill(["Как часто вы замечаете, что провели в сети больше времени, чем собирались?",
+                   "Łódź"] + QUESTIONS[2:])
+        self.driver.execute_script("scrollTo(0, 0)")
+        self.click("save")
+        wait_until(lambda: self.status("saved"), what="the save refused")
+        self.shoot("author-phone-summary")
+
+
 class AuthorAccessibility(EditorTest):
     """axe-core finds nothing in the editor: as it opens, with an error and a warning shown,
     and with a save refused."""
@@ -810,7 +941,24 @@ class AuthorAccessibility(EditorTest):
         Accessibility.assert_clean(self, "an error and warnings")
         self.click("save")
         wait_until(lambda: "не сохранён" in self.status("saved"), what="said refused")
-        Accessibility.assert_clean(self, "the save refused")
+        Accessibility.assert_clean(self, "the save refused, its summary shown")
+        self.fill(QUESTIONS)
+        self.click("save")
+        wait_until(lambda: "сохранён." in self.status("saved"), what="said saved")
+        Accessibility.assert_clean(self, "saved, with the way to the site")
+        # The trial, as it opens, marked, and at its end, with its way back.
+        editor = self.driver.current_window_handle
+        self.click("try")
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
+        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
+        self.wait_state("the trial", lambda s: s["ready"])
+        wait_until(lambda: self.driver.execute_script(
+            "return document.getElementById('trial-note')"), what="the trial's note")
+        Accessibility.assert_clean(self, "the trial")
+        self.click("Frm1-Cmd1")
+        self.click("Frm4-Cmd1")
+        self.wait_state("the end", lambda s: s["windows"] == ["ended"])
+        Accessibility.assert_clean(self, "the trial's end")
 
 
 class AuthorKeys(EditorTest):

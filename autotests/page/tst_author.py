@@ -188,9 +188,13 @@ class EditorTest(PageTest):
         return self.element(f"q{n}")
 
     def fill(self, lines):
-        """The questions set in the fields, one a field, the rest emptied."""
-        for n in range(1, 21):
-            self.driver.execute_script(TYPE, self.field(n), lines[n - 1] if n <= len(lines) else "")
+        """The questions set in the fields, one a field, the rest emptied, in any engine."""
+        self.driver.execute_script(
+            "arguments[0].forEach((text, i) => {"
+            "  const field = document.getElementById(`q${i + 1}`);"
+            "  field.value = text;"
+            "  field.dispatchEvent(new Event('input', {bubbles: true}));"
+            "});", [lines[n] if n < len(lines) else "" for n in range(20)])
 
     def said(self, n):
         return self.driver.execute_script(
@@ -1073,6 +1077,25 @@ class AuthorScreenReader(EditorTest):
         wait_until(lambda: self.focused() == "q1", what="the focus on the error")
         self.orca.wait_said("Вопрос 1", heard)
         self.orca.wait_said("Ошибка: знак 1", heard)
+        # The summary of them all, an alert, where the engine tells Orca of one.
+        if HEARD_AS_TYPED[self.name]:
+            self.orca.wait_said("Файл не сохранится, пока есть ошибки", heard)
+
+    def to_trial(self):
+        """The trial's window, which the editor has opened, driven from now on."""
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
+        editor = self.driver.current_window_handle
+        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
+
+    def test_the_trial_is_heard_as_one(self):
+        self.open_editor()
+        self.fill(QUESTIONS)
+        self.tab_to("try", "Пройти тест с этими вопросами")
+        heard = len(self.orca.said())
+        self.press(Keys.ENTER)
+        self.to_trial()
+        # Said with the start button, as the focus comes to it.
+        self.orca.wait_said("Пробный запуск: здесь вопросы из редактора, а не с сайта", heard)
 
 
 class WebKitAuthorScreenReader(AuthorScreenReader):
@@ -1084,6 +1107,9 @@ class WebKitAuthorScreenReader(AuthorScreenReader):
 class FirefoxAuthorScreenReader(AuthorScreenReader):
     engine = Firefox
     name = "Firefox"
+
+    def to_trial(self):
+        self.browser.switch("/try.html")
     keys = FirefoxAuthorKeys.keys
     NAMES = FirefoxAuthorKeys.NAMES
     type = FirefoxAuthorKeys.type

@@ -189,13 +189,16 @@ function source() {
 }
 
 // A refused save's problems, the first of each question, at the form's top: each a link that
-// takes the focus to its field. Said as they come (the summary is an alert).
+// takes the focus to its field. Said as they come: an alert made anew each time, as Firefox tells
+// of an alert put in, not of one whose contents change.
 function summarize(problems) {
   const place = $("summary");
   if (!problems.length) {
     place.replaceChildren();
     return;
   }
+  const alert = document.createElement("div");
+  alert.setAttribute("role", "alert");
   const title = document.createElement("h2");
   title.textContent = "Файл не сохранится, пока есть ошибки";
   const list = document.createElement("ul");
@@ -213,7 +216,8 @@ function summarize(problems) {
     item.append(link);
     list.append(item);
   }
-  place.replaceChildren(title, list);
+  alert.append(title, list);
+  place.replaceChildren(alert);
 }
 
 // The file built, or nothing: where a question has an error, the focus goes to the first such

@@ -370,7 +370,7 @@ const whole = new Promise(resolve => document.readyState === "loading"
 const onDisk = location.protocol === "file:";
 whole.then(() => {
   if (!window.expressMenus)
-    $("menus-note").textContent = `Меню недоступно: ${onDisk ? "страница открыта с диска" : "обновите страницу"}.`;
+    $("menus-note").textContent = `Меню недоступно${onDisk ? "." : ": обновите страницу."}`;
 });
 
 // The program comes, as the page's head began to fetch and compile it (load.js).
@@ -398,7 +398,7 @@ if (load && !load.program) {
     })
     .catch(error => {
       trouble(onDisk
-        ? "Страница открыта с диска, и браузер не даёт ей прочитать файлы рядом с ней: тест так не запустится. Свои вопросы можно пройти в редакторе (author.html), а тест целиком — положив папку на сайт или открыв её через веб-сервер."
+        ? "Страница открыта с диска, и браузер не даёт ей прочитать вопросы. Пройдите тест в редакторе (author.html) или положите папку на сайт."
         : error.name === "TimeoutError"
         ? "Загрузка остановилась: от сайта нет ответа. Проверьте связь и попробуйте ещё раз."
         : "Не удалось загрузить тест. Попробуйте ещё раз.", !onDisk);

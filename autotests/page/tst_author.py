@@ -773,14 +773,14 @@ class AuthorFromTheDisk(EditorTest):
             "return document.getElementById('trouble-text').textContent")
         self.assertIn("Страница открыта с диска", said)
         self.assertIn("в редакторе (author.html)", said)
-        self.assertIn("положив папку на сайт", said)
+        self.assertIn("положите папку на сайт", said)
         self.assertFalse(self.driver.execute_script(
             "return document.getElementById('retry').checkVisibility()"))
         wait_until(lambda: self.driver.execute_script(
             "return document.getElementById('menus-note').textContent"), what="the menu's note")
         self.assertEqual(self.driver.execute_script(
             "return document.getElementById('menus-note').textContent"),
-            "Меню недоступно: страница открыта с диска.")
+            "Меню недоступно.")
 
 
 class FirefoxAuthorFromTheDisk(EditorTest):

@@ -32,8 +32,9 @@ or a distribution comparing two builds of one release finds them equal.
   reader of the sources needs: a phone waits for fewer bytes before the first question.
 - The same policy goes into the server configurations beside the page (nginx-express-test.conf,
   .htaccess) as a header, with what only a header can say: which pages may frame the page.
-- The page, the menu bar's script and the program lie beside their .br and .gz, for a server that
-  sends them as they are (the same bytes for the same input: gzip keeps no name or date).
+- The page, the menu bar's script and the programs (and their copies as scripts) lie beside their
+  .br and .gz, for a server that sends them as they are (the same bytes for the same input: gzip
+  keeps no name or date).
 - Each program (.wasm) has a copy beside it as a script (express-test.0123456789ab.wasm.js), its
   bytes in base64: a page opened from the disk in Chromium may fetch no file beside it, but may
   run a script beside it. The editor and its trial take the program so there, and only there.
@@ -225,7 +226,8 @@ def main():
         with open(os.path.join(site, name + ".js"), "w", encoding="ascii") as f:
             f.write(f'(window.expressDisk ??= {{}})["{name}"] = "{data}";\n')
 
-    for name in list(pages) + [names[SCRIPT]] + [names[n] for n in names if n.endswith(".wasm")]:
+    programs = [names[n] for n in names if n.endswith(".wasm")]
+    for name in list(pages) + [names[SCRIPT]] + programs + [n + ".js" for n in programs]:
         path = os.path.join(site, name)
         with open(path, "rb") as f:
             data = f.read()

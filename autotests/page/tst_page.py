@@ -18,6 +18,7 @@ import subprocess
 import sys
 import unittest
 
+from selenium.common.exceptions import NoSuchFrameException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -1746,12 +1747,17 @@ class ScreenReader(PageTest):
         which has the focus and is described by it: a screen reader that says only where the
         focus went says it too. `loading`: the failure came as the page loaded."""
         # Waited for by its words: after «Попробовать ещё раз» the page before the reload may
-        # still show the failure before.
-        shown_text = wait_until(lambda: self.driver.execute_script(
-            "const t = document.getElementById('trouble-text');"
-            "return t.closest('[role=alert]') && !t.closest('[hidden]')"
-            " && t.textContent.startsWith(arguments[0]) && t.textContent", said),
-            what=f"the alert «{said}…»")
+        # still show the failure before, or go as the look is made (WebKit's driver then says
+        # the look has no page).
+        def shown():
+            try:
+                return self.driver.execute_script(
+                    "const t = document.getElementById('trouble-text');"
+                    "return t.closest('[role=alert]') && !t.closest('[hidden]')"
+                    " && t.textContent.startsWith(arguments[0]) && t.textContent", said)
+            except NoSuchFrameException:
+                return None
+        shown_text = wait_until(shown, what=f"the alert «{said}…»")
         self.assert_objects("the button to try again", {
             "role": "push button", "name": retry, "states": ["focused"],
             "description": " ".join(shown_text.split())})

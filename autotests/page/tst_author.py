@@ -257,6 +257,13 @@ class Editor(EditorTest):
         ("more than 20 lines", "pasted", "\n".join(QUESTIONS + QUESTIONS[:5]), None),
         ("a right-to-left mark", "typed", ["\u200fВопрос"] + QUESTIONS[1:], 1),
         ("a control character", "typed", QUESTIONS[:2] + ["Да\u0007нет"] + QUESTIONS[3:], 3),
+        # Through the tool's answers to the page, which are JSON: a backslash and a straight
+        # double quote, typed and pasted, as a path or a smiley and a quotation bring them.
+        ("a backslash and a straight quote", "typed",
+         ["Файлы в «C:\\Мои документы\\»?", 'Говорите «нет» или "нет"? \\o/'] + QUESTIONS[2:],
+         None),
+        ("a backslash and a straight quote pasted", "pasted",
+         "\n".join(['Путь C:\\папка\\вопросы', 'Он сказал: "Да"'] + QUESTIONS[2:]), None),
     ]
 
     def test_the_saved_file_is_what_qfile_build_writes(self):
@@ -345,6 +352,10 @@ class Editor(EditorTest):
             ("UTF-8 with a byte-order mark, CRLF", "notepad.txt",
              text("utf-8", "\r\n", b"\xef\xbb\xbf"), "lines"),
             ("UTF-8, LF", "unix.txt", text("utf-8", "\n"), "lines"),
+            ("a backslash and a straight quote", "quotes.txt",
+             b"".join(q.encode("cp1251").ljust(255, b" ") for q in
+                      ['C:\\папка\\вопросы', 'Он сказал: "Да" \\o/'] + QUESTIONS[2:]),
+             "quotes"),
             ("Windows-1251, CRLF", "cp1251.txt", text("cp1251", "\r\n"), "lines"),
             ("Windows-1251, CR", "mac.txt", text("cp1251", "\r"), "lines"),
             ("UTF-16, Notepad's «Юникод»", "utf16.txt", text("utf-16", "\r\n"), "lines"),
@@ -366,6 +377,14 @@ class Editor(EditorTest):
                     self.assertEqual(said, [f"Ошибка: файл {file} не открыт: {problems[0]}"])
                     self.assertEqual(status, 1)
                     self.assertEqual(self.values(), before)
+                    continue
+                if kind == "quotes":
+                    # A question file whose first two hold them: shown, said and saved as they are.
+                    quoted = ['C:\\папка\\вопросы', 'Он сказал: "Да" \\o/'] + QUESTIONS[2:]
+                    self.assertEqual(self.values(), quoted)
+                    self.assertEqual(said, [f"Открыт файл {file}."])
+                    self.click("save")
+                    self.assertEqual(self.saved(), qfile_build(quoted))
                     continue
                 self.assertEqual(self.values(), QUESTIONS)
                 if kind == "lines":

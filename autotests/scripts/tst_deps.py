@@ -69,6 +69,40 @@ class AptWait(unittest.TestCase):
         self.assertNotIn("Жду", said)
 
 
+class InstallFailed(unittest.TestCase):
+    """express_install_missing under set -euo pipefail, as the scripts run it, where apt-get
+    install fails for another reason than a download (a package that does not exist, a
+    conflict): apt's own status and words, and nothing of the set-up's left behind."""
+
+    STAND_INS = {
+        "dpkg-query": "#!/bin/sh\nexit 1\n",  # nothing is installed
+        "sudo": '#!/bin/sh\nexec "$@"\n',
+        "apt-get": '#!/bin/sh\ncase " $* " in *" install "*)\n'
+                   '    echo "E: Unable to locate package nosuch" >&2; exit 100;; esac\nexit 0\n',
+    }
+
+    def test_apts_status_and_words_come_through(self):
+        folder = tempfile.mkdtemp(prefix="express-deps.")
+        self.addCleanup(subprocess.run, ["rm", "-rf", folder])
+        tools, temp = os.path.join(folder, "bin"), os.path.join(folder, "tmp")
+        os.mkdir(tools)
+        os.mkdir(temp)
+        for name, text in self.STAND_INS.items():
+            with open(os.path.join(tools, name), "w") as f:
+                f.write(text)
+            os.chmod(os.path.join(tools, name), 0o755)
+        done = subprocess.run(
+            ["bash", "-c", f'set -euo pipefail; source "{DEPS}"; EXPRESS_PACKAGES=(); '
+             'express_install_missing nosuch; echo "went on"'],
+            env={**os.environ, "PATH": tools + os.pathsep + os.environ["PATH"], "TMPDIR": temp},
+            capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 100, done.stderr)
+        self.assertNotIn("went on", done.stdout)
+        self.assertIn("Unable to locate package nosuch", done.stderr)
+        self.assertNotIn("Не удалось скачать", done.stderr)
+        self.assertEqual(os.listdir(temp), [])
+
+
 ONE_LINE = "deb http://one.example/debian bookworm main\n# deb http://commented.example/ x y\n" \
            "deb-src [signed-by=/k.gpg] http://one-src.example/debian bookworm main\n"
 DEB822 = "Types: deb\nURIs: http://a.example/debian http://b.example/debian\n" \

@@ -730,19 +730,27 @@ class Readers(PageTest):
         # As WCAG's own test for SC 1.4.12 (a bookmarklet) puts its spacing in, or a reader
         # switches on an extension, on a page already open; a style that makes only the texts
         # of several lines taller, whose buttons still fit; one for a text of the page alone.
-        for what, style in (
+        # Each as a style element, and as a style sheet linked in, as some extensions put theirs.
+        put_in = {
+            "style": "const s = document.createElement('style'); s.id = 'reader';"
+                     "s.textContent = arguments[0]; document.head.appendChild(s)",
+            "link": "const l = document.createElement('link'); l.id = 'reader';"
+                    "l.rel = 'stylesheet'; l.href = 'data:text/css,' + encodeURIComponent(arguments[0]);"
+                    "document.head.appendChild(l)"}
+        for what, style, how in (
                 ("text spacing", "* { line-height: 1.5 !important; letter-spacing: 0.12em "
                                  "!important; word-spacing: 0.16em !important; } "
-                                 "p { margin-bottom: 2em !important; }"),
-                ("taller lines", "p { line-height: 2 !important; }"),
+                                 "p { margin-bottom: 2em !important; }", "style"),
+                ("taller lines", "p { line-height: 2 !important; }", "style"),
                 # A reader's own style for this site, as Stylus keeps one: its texts larger.
-                ("the site's text larger", "#Frm1 .text { font-size: 1.25rem !important; }")):
+                ("the site's text larger", "#Frm1 .text { font-size: 1.25rem !important; }",
+                 "style"),
+                ("the site's text larger, linked", "#Frm1 .text { font-size: 1.25rem !important; }",
+                 "link")):
             with self.subTest(style=what):
                 self.opened()
                 self.assertTrue(self.wide_kept())
-                self.driver.execute_script(
-                    "const s = document.createElement('style'); s.id = 'reader';"
-                    "s.textContent = arguments[0]; document.head.appendChild(s)", style)
+                self.driver.execute_script(put_in[how], style)
                 self.judged()
                 self.assertEqual(self.driver.execute_script(_LOST)["lost"], [])
                 self.assertFalse(self.wide_kept())

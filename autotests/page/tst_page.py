@@ -581,7 +581,8 @@ class Readers(PageTest):
 
     # A phone, a wide desktop window, and a common laptop's, where a reader's 24 px makes the
     # wide windows larger than the viewport.
-    LAYOUTS = {"narrow": (390, 844), "wide": (1280, 900), "laptop": (1024, 768)}
+    LAYOUTS = {"narrow": (390, 844), "wide": (1280, 900), "laptop": (1024, 768),
+               "small laptop": (800, 600)}
 
     def judged(self):
         """Waits for the page to have judged whether its texts fit: a text that did not is
@@ -709,10 +710,13 @@ class Readers(PageTest):
             self.assertEqual(cut, [], f"{where}: a window cut off")
             self.assertLessEqual(wider, 0, f"{where}: wider than the viewport")
 
-        for where, seen in self.every_window(fonts={"default": 24}, layout="laptop",
-                                             look=whole).items():
-            with self.subTest(window=where):
-                self.assertEqual(seen["lost"], [])
+        # Where the test window, in em as the windows are, is larger than the viewport: a
+        # condition in px would keep these wide, and cut the window off at both sides.
+        for size, layout in ((24, "laptop"), (32, "laptop"), (24, "small laptop")):
+            for where, seen in self.every_window(fonts={"default": size}, layout=layout,
+                                                 look=whole).items():
+                with self.subTest(size=size, layout=layout, window=where):
+                    self.assertEqual(seen["lost"], [])
 
     def opened(self, fonts=None, layout="wide"):
         """The start window in a browser of the test's own with the reader's fonts, judged."""

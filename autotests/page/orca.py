@@ -18,7 +18,10 @@ from webpage import wait_until
 
 ORCA_SUPPORT = os.path.join(os.path.dirname(__file__), "..", "orca")
 class Orca:
-    def __init__(self):
+    def __init__(self, keep=None):
+        """`keep`: where Orca's whole debug log is written as it closes, whether the test
+        passed or not, to be read beside the test's screenshots."""
+        self.keep = keep
         for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
             if not os.environ.get(variable):
                 raise AssertionError(f"needs {variable}: run under autotests/with-xvfb.sh and "
@@ -99,7 +102,14 @@ class Orca:
             with self.mutex:
                 return wanted.search(self.text[since:].decode("utf-8", "replace"))
 
-        wait_until(found, timeout=60, what=f"Orca's focus on «{name}»")
+        try:
+            wait_until(found, timeout=60, what=f"Orca's focus on «{name}»")
+        except AssertionError as error:
+            with self.mutex:
+                focus = re.findall(r"locusOfFocus: \[[^]]*\]",
+                                   self.text[since:].decode("utf-8", "replace"))[-3:]
+            raise AssertionError(f"{error}; its focus since then: {focus}; it last said: "
+                                 f"{self.said()[-6:]}") from None
 
     def wait_said(self, text, since=0):
         """Waits until Orca has said, since utterance `since`, something holding `text`;
@@ -123,6 +133,10 @@ class Orca:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        if self.keep:
+            os.makedirs(os.path.dirname(self.keep), exist_ok=True)
+            with self.mutex, open(self.keep, "wb") as f:
+                f.write(self.text)
         os.close(self.slave)
         self.reader.join(10)
         os.close(self.master)

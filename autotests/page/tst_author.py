@@ -27,8 +27,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 # The page's tests take the same arguments, and lend these their browsers and steps.
-from tst_page import (OK_NAME, QUESTIONS, SITE, VERDICTS, PageTest, ShownBrowser,  # noqa: E402
-                      WebKitRuns, answers_for, axe_core, shipped)
+from tst_page import (OK_NAME, QUESTIONS, SCREENSHOTS, SITE, VERDICTS, PageTest,  # noqa: E402
+                      ShownBrowser, WebKitRuns, answers_for, axe_core, shipped)
 from webpage import Browser, Firefox, Site, WebKit, wait_until  # noqa: E402
 
 QFILE = os.environ.get("EXPRESS_QFILE", "")
@@ -1065,7 +1065,9 @@ class AuthorScreenReader(EditorTest):
 
     def setUp(self):
         from orca import Orca
-        self.orca = Orca()
+        # Its whole log beside the screenshots, to read what it heard where a run fails.
+        self.orca = Orca(keep=os.path.join(SCREENSHOTS,
+                                           f"orca-{self.id().split('.', 1)[1]}.log"))
         self.addCleanup(self.orca.close)
         super().setUp()
 

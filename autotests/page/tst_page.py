@@ -1626,7 +1626,9 @@ class ScreenReader(PageTest):
 
     def setUp(self):
         from orca import Orca  # only these groups need Orca and an X server
-        self.orca = Orca()
+        # Its whole log beside the screenshots, to read what it heard where a run fails.
+        self.orca = Orca(keep=os.path.join(SCREENSHOTS,
+                                           f"orca-{self.id().split('.', 1)[1]}.log"))
         self.addCleanup(self.orca.close)
         super().setUp()
         self.heard = 0

@@ -24,8 +24,9 @@ or a distribution comparing two builds of one release finds them equal.
   start window is painted with the page's first bytes, not a round trip later.
 - The script that asks for the program (load.js) goes into the page too, in place of the
   element that names it, allowed by its SHA-256 in the same way: it begins with the page's first
-  bytes, not when its own file has come. So does the page's script (page.js), at the page's
-  end: the first question waits for no script file.
+  bytes, not when its own file has come. So does the page's script (page.js, with the judging
+  of its fit, fit.js, before it in the same element), at the page's end: the first question
+  waits for no script file.
 - The menu bar's script (menus.js), a file of its own, carries its digest (integrity): a
   browser runs it only as built.
 - What the site serves is its sources less their comments (but for the licence's), which only a
@@ -55,8 +56,9 @@ import brotli
 LEAVES = ["express-test.wasm", "express-test.png", "serif.woff2", "serif-bold-italic.woff2"]
 EDITOR_LEAVES = ["qfile-editor.wasm"]
 SCRIPT = "menus.js"
-# The scripts put in the page, each in place of the element that names it.
-INLINE = ["load.js", "page.js"]
+# The scripts put in the page, each in place of the element that names it, with the sources
+# that make it up.
+INLINE = {"load.js": ["load.js"], "page.js": ["fit.js", "page.js"]}
 LINK = '<link rel="stylesheet" href="page.css">'
 POLICY = "style-src 'self'"
 SCRIPT_POLICY = "script-src 'self'"
@@ -157,11 +159,21 @@ def make_page(site, names, template, style, inline):
     html = html.replace(POLICY, f"style-src 'sha256-{digest(css, 'sha256')}'")
     # Named, for the page's script, which looks at its wide layout's condition.
     html = html.replace(link, f'<style id="page-style">{css}</style>')
-    hashes = " ".join(f"'sha256-{digest(scripts[n], 'sha256')}'"
-                      for sources in inline.values() for n in sources)
+    # The sources of one element one after another, as one script: a licence line the first
+    # of them says already is not said again.
+    joined = {}
+    for name, sources in inline.items():
+        said, parts = set(), []
+        for source in sources:
+            lines = [line for line in scripts[source].split("\n")
+                     if not ("SPDX-" in line and line in said)]
+            said.update(line for line in lines if "SPDX-" in line)
+            parts.append("\n".join(lines))
+        joined[name] = "".join(parts)
+    hashes = " ".join(f"'sha256-{digest(text, 'sha256')}'" for text in joined.values())
     html = html.replace(SCRIPT_POLICY, f"{SCRIPT_POLICY} {hashes}")
     for name, tag in tags.items():
-        html = html.replace(tag, "".join(f"<script>{scripts[n]}</script>" for n in inline[name]))
+        html = html.replace(tag, f"<script>{joined[name]}</script>")
     html = renamed(html, names)
     policy = META.findall(html)
     if len(policy) != 1:
@@ -185,14 +197,13 @@ def main():
         script = renamed(without_comments(f.read(), "js"), names)
     names[SCRIPT] = named_by_bytes(site, SCRIPT, script.encode("utf-8"))
 
-    pages = {"index.html": make_page(site, names, page, style, {n: [n] for n in INLINE})}
+    pages = {"index.html": make_page(site, names, page, style, INLINE)}
     if editor:
         pages["try.html"] = make_page(site, names, page, style,
-                                      {"load.js": ["load.js", "disk.js", "try.js"],
-                                       "page.js": ["page.js"]})
+                                      {**INLINE, "load.js": ["load.js", "disk.js", "try.js"]})
         pages["author.html"] = make_page(site, names, editor[0], editor[1],
                                          {"author.js": ["disk.js", "author.js"]})
-    for name in INLINE + (["disk.js", "try.js", "author.js"] if editor else []):
+    for name in ["fit.js", *INLINE] + (["disk.js", "try.js", "author.js"] if editor else []):
         os.remove(os.path.join(site, name))
     html = pages["index.html"][0]
     tag = f'<script src="{names[SCRIPT]}"'

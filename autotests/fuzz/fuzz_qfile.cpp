@@ -7,6 +7,7 @@
 
 #include "tools/qfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -29,11 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (built.ok()) {
         require(built.bytes.size() == 255 * static_cast<std::size_t>(built.questions));
         // What the tool writes, its own check must read back record for record, as a question
-        // file whatever its questions begin with.
-        const auto checked = qfile::check(built.bytes);
-        require(checked.listing.size() == static_cast<std::size_t>(built.questions));
-        require(built.bytes.empty() ||
-                qfile::identify(built.bytes).kind == qfile::Identified::Kind::Questions);
+        // file whatever its questions begin with, but for empty questions after the twentieth,
+        // which the test never reads and the check notes as padding.
+        if (!built.bytes.empty()) {
+            const auto id = qfile::identify(built.bytes);
+            const auto checked = qfile::check(built.bytes);
+            require(id.kind == qfile::Identified::Kind::Questions);
+            require(checked.listing.size() == id.records / 255);
+            require(id.records == built.bytes.size() ||
+                    (id.records == 20 * 255 &&
+                     std::all_of(built.bytes.begin() + 20 * 255, built.bytes.end(),
+                                 [](unsigned char b) { return b == ' '; })));
+        }
     }
 #else
     const std::span<const unsigned char> file(bytes, size);

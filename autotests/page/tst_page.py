@@ -1762,12 +1762,13 @@ class ScreenReader(PageTest):
         focus went says it too. `loading`: the failure came as the page loaded."""
         # Waited for by its words: after «Попробовать ещё раз» the page before the reload may
         # still show the failure before, or go as the look is made (WebKit's driver then says
-        # the look has no page).
+        # the look has no page); the page that comes may not have its report yet, as it is
+        # still being read (seen in Firefox under load).
         def shown():
             try:
                 return self.driver.execute_script(
                     "const t = document.getElementById('trouble-text');"
-                    "return t.closest('[role=alert]') && !t.closest('[hidden]')"
+                    "return t && t.closest('[role=alert]') && !t.closest('[hidden]')"
                     " && t.textContent.startsWith(arguments[0]) && t.textContent", said)
             except NoSuchFrameException:
                 return None

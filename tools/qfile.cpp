@@ -220,49 +220,66 @@ constexpr const char* kDocument =
     "него и вставьте их в первое поле редактора вопросов";
 constexpr const char* kArchive = "распакуйте его и выберите файл вопросов, который в нём";
 
+// Files known by their first bytes: what they begin with, a signature where it stands, and
+// what the file then is.
+struct Signature
+{
+    std::string_view begins;
+    std::size_t at;
+    std::string_view bytes;
+    Seems seems;
+};
+constexpr Signature kSignatures[] = {
+    {"", 0, "\x89PNG\r\n\x1A\n", {"рисунок (PNG)", kChoose}},
+    {"", 0, "\xFF\xD8\xFF", {"фотография или рисунок (JPEG)", kChoose}},
+    {"", 0, "GIF87a", {"рисунок (GIF)", kChoose}},
+    {"", 0, "GIF89a", {"рисунок (GIF)", kChoose}},
+    {"RIFF", 8, "WEBP", {"рисунок (WebP)", kChoose}},
+    {"BM", 6, std::string_view("\0\0\0\0", 4), {"рисунок (BMP)", kChoose}},
+    {"", 4, "ftypheic", {"фотография (HEIC)", kChoose}},
+    {"", 4, "ftypmif1", {"фотография (HEIC)", kChoose}},
+    {"", 0, "%PDF-", {"документ PDF", kDocument}},
+    {"", 0, "{\\rtf", {"документ RTF", kDocument}},
+    {"",
+     0,
+     "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
+     {"документ Word или таблица Excel (.doc, .xls)", kDocument}},
+    {"", 0, "\x1F\x8B", {"архив (gzip)", kArchive}},
+    {"", 0, "7z\xBC\xAF\x27\x1C", {"архив 7-Zip", kArchive}},
+    {"", 0, "Rar!\x1A\x07", {"архив RAR", kArchive}},
+};
+// Office's documents and OpenDocument's are ZIP archives of parts their names tell apart.
+struct Part
+{
+    std::string_view name;
+    Seems seems;
+};
+constexpr Part kParts[] = {
+    {"word/", {"документ Word (.docx)", kDocument}},
+    {"opendocument.text", {"документ OpenDocument (.odt)", kDocument}},
+    {"xl/", {"таблица (.xlsx, .ods)", kDocument}},
+    {"opendocument.spreadsheet", {"таблица (.xlsx, .ods)", kDocument}},
+    {"ppt/", {"презентация (.pptx, .odp)", kDocument}},
+    {"opendocument.presentation", {"презентация (.pptx, .odp)", kDocument}},
+};
+
 std::optional<Seems> seems(std::span<const unsigned char> bytes)
 {
     const std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const auto at = [&s](std::size_t offset, std::string_view signature) {
         return s.substr(std::min(offset, s.size())).starts_with(signature);
     };
-    const auto has = [&s](std::string_view part) { return s.find(part) != s.npos; };
-    if (at(0, "\x89PNG\r\n\x1A\n"))
-        return Seems{"рисунок (PNG)", kChoose};
-    if (at(0, "\xFF\xD8\xFF"))
-        return Seems{"фотография или рисунок (JPEG)", kChoose};
-    if (at(0, "GIF87a") || at(0, "GIF89a"))
-        return Seems{"рисунок (GIF)", kChoose};
-    if (at(0, "RIFF") && at(8, "WEBP"))
-        return Seems{"рисунок (WebP)", kChoose};
-    if (at(0, "BM") && s.size() > 14 && s.substr(6, 4) == std::string_view("\0\0\0\0", 4))
-        return Seems{"рисунок (BMP)", kChoose};
-    if (at(4, "ftypheic") || at(4, "ftypmif1"))
-        return Seems{"фотография (HEIC)", kChoose};
-    if (at(0, "%PDF-"))
-        return Seems{"документ PDF", kDocument};
-    if (at(0, "{\\rtf"))
-        return Seems{"документ RTF", kDocument};
-    if (at(0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return Seems{"документ Word или таблица Excel (.doc, .xls)", kDocument};
     if (at(0, "PK\x03\x04") || at(0, "PK\x05\x06")) {
-        // Office's documents and OpenDocument's are archives of parts the names tell apart.
-        if (has("word/"))
-            return Seems{"документ Word (.docx)", kDocument};
-        if (has("opendocument.text"))
-            return Seems{"документ OpenDocument (.odt)", kDocument};
-        if (has("xl/") || has("opendocument.spreadsheet"))
-            return Seems{"таблица (.xlsx, .ods)", kDocument};
-        if (has("ppt/") || has("opendocument.presentation"))
-            return Seems{"презентация (.pptx, .odp)", kDocument};
+        for (const Part& part : kParts) {
+            if (s.find(part.name) != s.npos)
+                return part.seems;
+        }
         return Seems{"архив ZIP", kArchive};
     }
-    if (at(0, "\x1F\x8B"))
-        return Seems{"архив (gzip)", kArchive};
-    if (at(0, "7z\xBC\xAF\x27\x1C"))
-        return Seems{"архив 7-Zip", kArchive};
-    if (at(0, "Rar!\x1A\x07"))
-        return Seems{"архив RAR", kArchive};
+    for (const Signature& signature : kSignatures) {
+        if (at(0, signature.begins) && at(signature.at, signature.bytes))
+            return signature.seems;
+    }
     return std::nullopt;
 }
 

@@ -44,17 +44,7 @@ def qfile(*args, source=None):
 def qfile_build(lines):
     """What `qfile build` writes for these lines (one question a line), or None where it
     refuses them."""
-    folder = tempfile.mkdtemp(prefix="express-author.")
-    try:
-        with open(os.path.join(folder, "questions.txt"), "w", encoding="utf-8") as f:
-            f.write("".join(line + "\n" for line in lines))
-        done = qfile("build", os.path.join(folder, "questions.txt"), os.path.join(folder, "q.txt"))
-        if done.returncode != 0:
-            return None
-        with open(os.path.join(folder, "q.txt"), "rb") as f:
-            return f.read()
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+    return qfile_build_file("".join(line + "\n" for line in lines).encode("utf-8"))
 
 
 def qfile_check(data, notes=False):

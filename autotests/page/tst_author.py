@@ -204,6 +204,25 @@ class EditorTest(PageTest):
         """A file chosen in the editor's file field, as the host picks it."""
         self.element("open-file").send_keys(path)
 
+    def open_trial(self):
+        """«Пройти тест с этими вопросами», and the trial's window, ready, driven from now on;
+        the editor's window, which stays."""
+        editor = self.driver.current_window_handle
+        self.click("try")
+        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
+        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
+        self.wait_state("the trial", lambda s: s["ready"])
+        return editor
+
+    def run_to_verdict(self, questions):
+        """The test run from its start to the verdict for 62, each question as given."""
+        self.click("Frm1-Cmd1")
+        for n, score in enumerate(answers_for(62), 1):
+            self.wait_state(f"question {n}", lambda s: s["question"] == questions[n - 1])
+            self.answer(score)
+            self.click("Frm4-Cmd4")
+        self.wait_state("the verdict", lambda s: s["windows"] == [VERDICTS[2]])
+
 
 class Editor(EditorTest):
     """The editor in Chromium: what it saves, what it opens, what it measures, and a run of its
@@ -558,18 +577,9 @@ class Editor(EditorTest):
             site_questions = f.read()
         self.open_editor()
         self.fill(edited)
-        editor = self.driver.current_window_handle
-        self.click("try")
-        wait_until(lambda: len(self.driver.window_handles) == 2, what="the test's window")
-        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
+        editor = self.open_trial()
         self.assertTrue(self.driver.current_url.endswith("/try.html"), self.driver.current_url)
-        self.wait_state("the test", lambda s: s["ready"])
-        self.click("Frm1-Cmd1")
-        for n, score in enumerate(answers_for(62), 1):
-            self.wait_state(f"question {n}", lambda s: s["question"] == edited[n - 1])
-            self.answer(score)
-            self.click("Frm4-Cmd4")
-        self.wait_state("the verdict", lambda s: s["windows"] == [VERDICTS[2]])
+        self.run_to_verdict(edited)
         with open(os.path.join(self.site.folder, "q.txt"), "rb") as f:
             self.assertEqual(f.read(), site_questions)
         # Nothing was sent: no request but for the site's files, each asked for to be read.
@@ -604,12 +614,7 @@ class Editor(EditorTest):
         self.open_editor()
         title = self.driver.execute_script("return document.title")
         self.fill(edited)
-        editor = self.driver.current_window_handle
-        self.click("try")
-        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
-        trial = [h for h in self.driver.window_handles if h != editor][0]
-        self.driver.switch_to.window(trial)
-        self.wait_state("the trial", lambda s: s["ready"])
+        editor = self.open_trial()
         self.assertEqual(self.trial_note(), "Пробный запуск: здесь вопросы из редактора, а не с "
                                             "сайта. На сайте ничего не изменилось.")
         self.assertTrue(self.driver.title.startswith("Пробный запуск вопросов из редактора. "))
@@ -731,18 +736,9 @@ class AuthorFromTheDisk(EditorTest):
 
     def try_them(self, edited):
         """A trial of the edited questions from the editor, to its verdict, and back."""
-        editor = self.driver.current_window_handle
-        self.click("try")
-        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
-        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
-        self.wait_state("the trial", lambda s: s["ready"])
+        editor = self.open_trial()
         self.assertTrue(self.driver.title.startswith("Пробный запуск вопросов из редактора"))
-        self.click("Frm1-Cmd1")
-        for n, score in enumerate(answers_for(62), 1):
-            self.wait_state(f"question {n}", lambda s: s["question"] == edited[n - 1])
-            self.answer(score)
-            self.click("Frm4-Cmd4")
-        self.wait_state("the verdict", lambda s: s["windows"] == [VERDICTS[2]])
+        self.run_to_verdict(edited)
         self.click(f"{VERDICTS[2]}-{OK_NAME.get(VERDICTS[2], 'Cmd1')}")
         self.wait_state("the end", lambda s: s["windows"] == ["ended"])
         self.click("back")
@@ -960,11 +956,7 @@ class AuthorAccessibility(EditorTest):
         wait_until(lambda: "сохранён." in self.status("saved"), what="said saved")
         Accessibility.assert_clean(self, "saved, with the way to the site")
         # The trial, as it opens, marked, and at its end, with its way back.
-        editor = self.driver.current_window_handle
-        self.click("try")
-        wait_until(lambda: len(self.driver.window_handles) == 2, what="the trial's window")
-        self.driver.switch_to.window([h for h in self.driver.window_handles if h != editor][0])
-        self.wait_state("the trial", lambda s: s["ready"])
+        self.open_trial()
         wait_until(lambda: self.driver.execute_script(
             "return document.getElementById('trial-note')"), what="the trial's note")
         Accessibility.assert_clean(self, "the trial")

@@ -968,6 +968,54 @@ class Focus(PageTest):
                     "return matchMedia('(forced-colors: active)').matches"))
                 self.walk_by_keys(highlighted=False)
 
+    # The page's own races, brought about on purpose where the engine that lost them (WebKit)
+    # cannot be made to lose them on demand: what the page does whatever order its events come
+    # in. Each held the page's mend only by the machine's speed before.
+    def test_the_start_button_has_the_focus_where_the_test_is_ready_before_any_frame(self):
+        # No frame ever comes to the page's script: the program is ready first, as WebKit may
+        # draw the page's first frame after it.
+        self.browser.cdp("Page.addScriptToEvaluateOnNewDocument",
+                         source="window.requestAnimationFrame = () => 0;")
+        self.open()
+        self.assertEqual(self.state()["focus"], "Frm1-Cmd1")
+
+    # The order of a key, the frames drawn for the page and the question's focus.
+    ORDER = """
+        window.__order = [];
+        const frame = window.requestAnimationFrame.bind(window);
+        window.requestAnimationFrame = callback => frame(time => {
+          window.__order.push('frame');
+          callback(time);
+        });
+        addEventListener('keydown', () => window.__order.push('key'), true);
+        addEventListener('focusin', ({target}) =>
+          target.id === 'Frm4-Text1' && window.__order.push('focus'), true);"""
+
+    def test_the_question_has_the_focus_once_a_frame_has_been_drawn_after_the_key(self):
+        # WebKit tells a screen reader of the caret a layout puts in the box before the focus
+        # given while the key is handled, and Orca then says nothing: the focus comes once the
+        # page has been drawn, at the start and after «Ок», whatever the key's handling lays out.
+        self.browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=self.ORDER)
+        self.open()
+
+        def pressed(what):
+            self.driver.execute_script("window.__order.length = 0")
+            self.keys(" ")
+            self.wait_state(f"the question's focus after {what}",
+                            lambda s: s["focus"] == "Frm4-Text1")
+            order = self.driver.execute_script("return window.__order")
+            self.assertIn("focus", order, what)
+            before = order[:order.index("focus")]
+            self.assertIn("key", before, what)
+            self.assertIn("frame", before[before.index("key"):], f"{what}: {order}")
+
+        pressed("«Перейти к тесту»")
+        for n in range(1, 4):
+            self.answer(n % 6)
+            self.wait_state("«Ок»", lambda s: s["ok"])
+            self.driver.execute_script("document.getElementById('Frm4-Cmd4').focus()")
+            pressed(f"«Ок» of question {n}")
+
     def walk_by_keys(self, highlighted=True):
         BACK = "Shift+Tab"
         looks = {}  # id: {True: its looks with the focus, False: without}

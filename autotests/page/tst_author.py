@@ -776,7 +776,7 @@ class AuthorFromTheDisk(EditorTest):
             "return !document.getElementById('trouble').hidden"), what="the page's trouble")
         said = self.driver.execute_script(
             "return document.getElementById('trouble-text').textContent")
-        self.assertIn("Страница открыта с диска", said)
+        self.assertIn("Страница с диска не прочтёт вопросы", said)
         self.assertIn("в редакторе (author.html)", said)
         self.assertIn("положите папку на сайт", said)
         self.assertFalse(self.driver.execute_script(

@@ -20,10 +20,18 @@ import time
 SETTLE_S = 15
 
 
+def parent(pid):
+    with open(f"/proc/{pid}/stat", "rb") as f:
+        return int(f.read().rsplit(b")", 1)[1].split()[1])
+
+
 def marked(mark):
-    """The processes whose environment holds EXPRESS_PASS=MARK: pid, and command line."""
+    """The processes whose environment holds EXPRESS_PASS=MARK and that no test still runs: pid,
+    and command line. A process under a test that is still running (another ctest of the same
+    build, side by side) has, above its marked parents, the runner that started that test; one
+    left behind has been handed to the system's first process."""
     wanted = f"EXPRESS_PASS={mark}".encode()
-    found = {}
+    found, parents = {}, {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/environ", "rb") as f:
@@ -31,9 +39,17 @@ def marked(mark):
                     continue
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 found[int(pid)] = f.read().replace(b"\0", b" ").decode("utf-8", "replace").strip()
+            parents[int(pid)] = parent(pid)
         except OSError:
             continue  # gone meanwhile, or another user's: not the pass's
-    return found
+    left = {}
+    for pid, command in found.items():
+        top = pid
+        while parents.get(top) in found:
+            top = parents[top]
+        if parents.get(top) in (0, 1):
+            left[pid] = command
+    return left
 
 
 def main():

@@ -10,9 +10,11 @@ with a desktop's fonts (this machine's, where Liberation Serif stands in for Tim
 and with a phone's (no Times New Roman, nor anything that stands in for it, as on Android).
 Each load taps the start button the moment it is there. Figures only, medians of the pairs: the
 first text painted, the start window ready (the program come), the first question shown, the
-bytes over the wire, and the page's first question to the plain page's.
+bytes over the wire, and the page's first question to the plain page's. Given an earlier build's
+site too, its page is measured in the same turns, and the page's first question is given
+against it as well.
 
-bench/web_network.py SITE PAIRS"""
+bench/web_network.py SITE PAIRS [EARLIER_SITE]"""
 
 import os
 import shutil
@@ -91,26 +93,30 @@ def load(browser, url):
 
 def main():
     site, pairs = sys.argv[1], int(sys.argv[2])
+    earlier = sys.argv[3] if len(sys.argv) > 3 else None
     plain = tempfile.mkdtemp(prefix="express-bench-plain.")
     plain_page(plain, os.path.join(site, "q.txt"))
     shutil.copy(os.path.join(site, "q.txt"), plain)
     gzip_only = without_brotli(site)
+    earlier_gzip = without_brotli(earlier) if earlier else None
     print(f"behind {Site.chosen().SERVED_BY}")
     print(f"{'fonts':9}{'served':8}{'cache':7}{'page':13}{'text':>8}{'ready':>8}"
           f"{'question':>10}{'bytes':>9}")
     try:
         for fonts in ("desktop", "phone"):
-            measure(fonts, site, gzip_only, plain, pairs)
+            measure(fonts, (site, gzip_only), (earlier, earlier_gzip), plain, pairs)
         print(f"\nseconds from navigation, medians of {pairs} pairs; the ratio: the page's first "
-              "question to the plain page's; bytes: transferSize of the page and all it loaded "
+              "question to the plain page's (and to the earlier build's page); bytes: transferSize of the page and all it loaded "
               "(the serif faces only where the system has no Times New Roman and the layout is "
               "wide)")
     finally:
         shutil.rmtree(plain, ignore_errors=True)
         shutil.rmtree(gzip_only, ignore_errors=True)
+        if earlier_gzip:
+            shutil.rmtree(earlier_gzip, ignore_errors=True)
 
 
-def measure(fonts, site, gzip_only, plain, pairs):
+def measure(fonts, ours, earlier, plain, pairs):
     # A phone as most have it: no screen reader running, so no accessibility tree kept up.
     browser = Browser(phone=True, phone_fonts=fonts == "phone", accessible=False)
     browser.cdp("Network.enable")
@@ -119,10 +125,13 @@ def measure(fonts, site, gzip_only, plain, pairs):
                 downloadThroughput=DOWN / 8, uploadThroughput=UP / 8)
     browser.cdp("Emulation.setCPUThrottlingRate", rate=CPU)
     try:
-        for served, ours in (("brotli", site), ("gzip", gzip_only)):
-            sites = [Site(ours), Site(plain)]
+        for i, served in enumerate(("brotli", "gzip")):
+            sites = [Site(ours[i]), Site(plain)]
             pages = [("the page", sites[0].origin + "/index.html"),
                      ("plain HTML", sites[1].origin + "/plain.html")]
+            if earlier[i]:
+                sites.append(Site(earlier[i]))
+                pages.insert(1, ("earlier", sites[2].origin + "/index.html"))
             try:
                 for cache in ("cold", "warm"):
                     browser.cdp("Network.setCacheDisabled", cacheDisabled=cache == "cold")
@@ -130,9 +139,9 @@ def measure(fonts, site, gzip_only, plain, pairs):
                         for _, url in pages:
                             load(browser, url)
                     figures = {name: [] for name, _ in pages}
-                    for i in range(pairs):
-                        # In turn, and which goes first alternates: a drift hits both alike.
-                        for name, url in pages if i % 2 == 0 else reversed(pages):
+                    for turn in range(pairs):
+                        # In turn, and which goes first alternates: a drift hits all alike.
+                        for name, url in pages if turn % 2 == 0 else reversed(pages):
                             figures[name].append(load(browser, url))
                     question = {}
                     for name, runs in figures.items():
@@ -141,7 +150,7 @@ def measure(fonts, site, gzip_only, plain, pairs):
                             return statistics.median(values) if values else None
 
                         def s(value):
-                            return f"{value / 1000:.2f}" if value is not None else "—"
+                            return f"{value / 1000:.3f}" if value is not None else "—"
                         question[name] = median("question")
                         print(f"{fonts:9}{served:8}{cache:7}{name:13}{s(median('text')):>8}"
                               f"{s(median('ready')):>8}{s(question[name]):>10}"
@@ -149,6 +158,10 @@ def measure(fonts, site, gzip_only, plain, pairs):
                     # From the medians themselves, not from their rounded seconds.
                     print(f"{fonts:9}{served:8}{cache:7}{'the ratio':13}{'':16}"
                           f"{question['the page'] / question['plain HTML']:>9.2f}×", flush=True)
+                    if "earlier" in question:
+                        print(f"{fonts:9}{served:8}{cache:7}{'earlier':13}{'':16}"
+                              f"{question['earlier'] / question['plain HTML']:>9.2f}×"
+                              f"{question['the page'] / question['earlier']:>9.2f}×", flush=True)
             finally:
                 for one in sites:
                     one.close()

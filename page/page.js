@@ -26,13 +26,9 @@ function publish(status) {
   document.documentElement.dataset.status = String(status);
 }
 
+// Said as it comes, even while the page still loads (a picture of its own not yet come): Orca,
+// in Firefox, says it as the load ends.
 function trouble(text, canRetry = true) {
-  // Told once the page has loaded: while it loads, Orca, in Firefox, says neither an alert nor
-  // where the focus went.
-  if (document.readyState !== "complete") {
-    addEventListener("load", () => trouble(text, canRetry), { once: true });
-    return;
-  }
   $("trouble-text").textContent = text;
   $("retry").hidden = !canRetry;
   $("trouble").hidden = false;

@@ -268,6 +268,30 @@ class FirefoxScreenReader(ScreenReader):
     def alt(self, letter):
         self.browser.keys("Alt+" + letter)
 
+    def test_a_failure_before_the_load_ends_is_heard_with_no_key(self):
+        # The page still loading (its icon has not come) as the program is refused: the alert
+        # shows at once (Loading), and Orca, which here says nothing of it while the page loads,
+        # says it as the load ends, with no key pressed. (Chromium's and WebKit's drivers look
+        # at no page until it has loaded; there Orca says the alert as it comes.)
+        go_on, = self.site.hold(shipped("express-test.png"))
+        self.site.forbidden.add(shipped("express-test.wasm"))
+        # Not by the driver's own way to a page, which waits for the load: from a blank one.
+        self.driver.get("about:blank")
+        self.driver.execute_script("location.href = arguments[0]", self.site.origin + "/index.html")
+
+        def shown_while_loading():
+            try:
+                return self.driver.execute_script(
+                    "const t = document.getElementById('trouble');"
+                    "return !!t && !t.hidden && document.readyState !== 'complete'"
+                    " && document.activeElement.id")
+            except (NoSuchFrameException, AssertionError):
+                return None  # the page going as the look is made
+        self.assertEqual(wait_until(shown_while_loading, what="the alert as the page loads"),
+                         "retry")
+        go_on.set()
+        self.hear("Попробовать ещё раз", "Не удалось загрузить тест")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -781,6 +781,19 @@ class Loading(PageTest):
         self.open(ready=False)
         self.assert_trouble("Не удалось загрузить тест")
 
+    def test_a_failure_is_said_while_the_page_still_loads(self):
+        # Its icon not yet come, the page's load has not ended: the failure does not wait for
+        # it, however long it takes.
+        go_on, = self.site.hold(shipped("express-test.png"))
+        self.site.forbidden.add(shipped("express-test.wasm"))
+        self.open(ready=False)
+        self.assert_trouble("Не удалось загрузить тест")
+        self.assertEqual(self.driver.execute_script("return document.readyState"), "interactive")
+        go_on.set()
+        wait_until(lambda: self.driver.execute_script("return document.readyState") == "complete",
+                   what="the page's load")
+        self.assertEqual(self.state()["focus"], "retry")
+
     def test_a_menu_bar_whose_script_cannot_come_says_so(self):
         """The menu bar's items work once its script has run. Refused, or changed on the way
         (a proxy that rewrites scripts, which the script's digest turns away), they stay

@@ -106,9 +106,9 @@ def main():
         for fonts in ("desktop", "phone"):
             measure(fonts, (site, gzip_only), (earlier, earlier_gzip), plain, pairs)
         print(f"\nseconds from navigation, medians of {pairs} pairs; the ratio: the page's first "
-              "question to the plain page's (and to the earlier build's page); bytes: transferSize of the page and all it loaded "
-              "(the serif faces only where the system has no Times New Roman and the layout is "
-              "wide)")
+              "question to the plain page's (and to the earlier build's page); bytes: "
+              "transferSize of the page and all it loaded (the serif faces only where the "
+              "system has no Times New Roman and the layout is wide)")
     finally:
         shutil.rmtree(plain, ignore_errors=True)
         shutil.rmtree(gzip_only, ignore_errors=True)
@@ -125,12 +125,12 @@ def measure(fonts, ours, earlier, plain, pairs):
                 downloadThroughput=DOWN / 8, uploadThroughput=UP / 8)
     browser.cdp("Emulation.setCPUThrottlingRate", rate=CPU)
     try:
-        for i, served in enumerate(("brotli", "gzip")):
-            sites = [Site(ours[i]), Site(plain)]
+        for served, own, earlier_own in zip(("brotli", "gzip"), ours, earlier):
+            sites = [Site(own), Site(plain)]
             pages = [("the page", sites[0].origin + "/index.html"),
                      ("plain HTML", sites[1].origin + "/plain.html")]
-            if earlier[i]:
-                sites.append(Site(earlier[i]))
+            if earlier_own:
+                sites.append(Site(earlier_own))
                 pages.insert(1, ("earlier", sites[2].origin + "/index.html"))
             try:
                 for cache in ("cold", "warm"):
